@@ -1,0 +1,7 @@
+#include "Plugin.hpp"
+
+namespace kv {
+
+Plugin::~Plugin() = default;
+
+} // namespace kv

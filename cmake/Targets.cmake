@@ -1,0 +1,30 @@
+# The few kinds of target that the project has.
+
+# The libraries as they are shipped.
+set(WYX_LIB_DIR ${PROJECT_BINARY_DIR}/lib)
+# A second home of wyx32, where the plug-in beside it talks to the simulator.
+set(WYX_SIMULATED_DIR ${PROJECT_BINARY_DIR}/simulated)
+
+# wyx_sources(<variable> <folder>...): every source file below the folders.
+function(wyx_sources variable)
+    list(TRANSFORM ARGN APPEND "/*.cpp" OUTPUT_VARIABLE patterns)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${patterns})
+    set(${variable} ${found} PARENT_SCOPE)
+endfunction()
+
+# wyx_library(<target> <source>...): a shared library that exports only what its headers mark with KV_API.
+# Its calls to its own exports stay inside it, so a host's function of the same name can't capture them.
+function(wyx_library target)
+    add_library(${target} SHARED ${ARGN})
+    set(exports ${PROJECT_SOURCE_DIR}/cmake/exports.map)
+    set_target_properties(${target} PROPERTIES
+        LIBRARY_OUTPUT_DIRECTORY ${WYX_LIB_DIR}
+        LINK_DEPENDS ${exports})
+    target_include_directories(${target}
+        PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
+        PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_options(${target} PRIVATE LINKER:--version-script=${exports} LINKER:-Bsymbolic-functions)
+    if(NOT CMAKE_BUILD_TYPE STREQUAL "Sanitize") # clang leaves the sanitizers' run time to the program
+        target_link_options(${target} PRIVATE LINKER:--no-undefined)
+    endif()
+endfunction()
