@@ -1,0 +1,59 @@
+// The analog front end: gains, DACs, the trigger, and the register sets of each kind of measurement.
+#pragma once
+
+#include <wyx/front_end.h>
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace wyx {
+
+/// One selectable gain of the two polarisation channels.
+struct GainStep {
+    std::uint16_t sDac;
+    std::uint16_t pDac;
+    /// Two characters that mark an approximate step, then the gain in dB.
+    std::string_view label;
+    float linearGain;
+
+    /// As in "12 dB".
+    [[nodiscard]] std::string_view gainText() const { return label.substr(2); }
+};
+
+inline constexpr std::uint8_t gainStepCount = 5;
+
+/// Takes the DAC values of all steps from the configuration. Nothing is sent.
+void initGainTable(std::span<const std::uint16_t> sDacs, std::span<const std::uint16_t> pDacs);
+
+/// The throwing form of setGainVectIndex. After a failure the selection is as it was.
+std::uint8_t setGainVectorIndex(std::uint8_t index);
+
+const GainStep& selectedGainStep();
+
+/// The selected step's linear gain over that of step 0: what a scan divides by.
+float selectedGainRatio();
+
+std::uint16_t GetDACaddr(std::uint8_t dacNumber);
+
+/// Does nothing for a channel without a gain DAC.
+void SetAdcChanGain(std::uint8_t channelNumber, std::uint16_t value);
+
+void SetAcqStartTrigger(std::uint8_t mode, std::uint8_t polarity, std::uint8_t clockSource);
+
+/// For channels 0 to 5.
+void setCoupling(std::uint8_t channelNumber, bool coupling);
+
+void initMeasurementRegisters();
+
+/// These two also set the configuration's scan mode.
+void setLongRangeRegisters();
+void setStandardRangeRegisters();
+
+void setDcOffsetRegisters();
+
+/// Selects gain step 0; restoreMeasurementRegisters brings the earlier step back.
+void setAlignmentRegisters();
+void restoreMeasurementRegisters();
+
+} // namespace wyx
