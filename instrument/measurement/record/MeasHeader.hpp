@@ -1,0 +1,66 @@
+#pragma once
+
+#include <KvCore/platform/SystemTime.hpp>
+#include <wyx/slots.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace wyx {
+
+/// The polynomials that turn a spectral shift in GHz into degrees Celsius and into microstrain.
+struct SensingCoefficients {
+    std::array<float, WYX_COEFFICIENT_COUNT> temperature;
+    std::array<float, WYX_COEFFICIENT_COUNT> strain;
+};
+
+/// What a new header starts with.
+SensingCoefficients& defaultCoefficients();
+
+/// All that describes a measurement, apart from its samples. The host and files set these values, so none of
+/// them can be trusted to be positive or finite.
+struct MeasHeader {
+    static constexpr std::uint32_t unknownGainDb = 9999;
+    static constexpr std::size_t maxDescriptorChars = 199;
+    static constexpr std::size_t maxFileNameChars = 259;
+
+    float startFrequencyGhz = 0; ///< of the first sample; the sweep runs downward from it
+    double frequencyStepGhz = 0;
+    double timeOriginNs = 0; ///< the delay of point 0
+    double timeStepNs = 0;
+    std::int32_t zeroDelayIndex = 0;
+
+    std::uint8_t type = WYX_REFLECTION;
+    float groupIndex = 1.5F;
+    std::uint32_t gainDb = unknownGainDb;
+    float sweepRate = 0; ///< nm/s
+    bool frequencyWindowApplied = false;
+    SensingCoefficients coefficients = defaultCoefficients();
+
+    kv::SYSTEMTIME acquisitionTime;
+    kv::SYSTEMTIME calibrationTime;
+    std::string descriptor;
+    std::string fileName; ///< of the file that it was loaded from
+
+    // Only ZYR2 files bring these, and they go back into one unchanged.
+    bool loadedFromZyr2 = false;
+    std::uint32_t reservedWord = 0;
+    std::string softwareName;
+    std::string softwareVersion;
+    std::vector<std::uint8_t> extraBlock;
+
+    // The grid in single precision, as indices, curves and the _sgl exports take it.
+    [[nodiscard]] float frequencyStep() const { return static_cast<float>(frequencyStepGhz); }
+    [[nodiscard]] float timeOrigin() const { return static_cast<float>(timeOriginNs); }
+    [[nodiscard]] float timeStep() const { return static_cast<float>(timeStepNs); }
+
+    /// How often the light passes through the fibre.
+    [[nodiscard]] float passes() const { return type == WYX_REFLECTION ? 2.0F : 1.0F; }
+};
+
+/// Month first, as in "3/14/2024  09:26:53".
+std::string formatDate(const kv::SYSTEMTIME& time);
+
+} // namespace wyx
