@@ -1,6 +1,8 @@
 // The analog front end: gains, DACs, the trigger, and the register sets of each kind of measurement.
 #pragma once
 
+#include "instrument/control/hardware/Registers.hpp"
+
 #include <wyx/front_end.h>
 
 #include <cstdint>
@@ -21,8 +23,6 @@ struct GainStep {
     [[nodiscard]] std::string_view gainText() const { return label.substr(2); }
 };
 
-inline constexpr std::uint8_t gainStepCount = 5;
-
 /// Takes the DAC values of all steps from the configuration. Nothing is sent.
 void initGainTable(std::span<const std::uint16_t> sDacs, std::span<const std::uint16_t> pDacs);
 
@@ -34,7 +34,7 @@ const GainStep& selectedGainStep();
 /// The selected step's linear gain over that of step 0: what a scan divides by.
 float selectedGainRatio();
 
-std::uint16_t GetDACaddr(std::uint8_t dacNumber);
+Register GetDACaddr(std::uint8_t dacNumber);
 
 /// Does nothing for a channel without a gain DAC.
 void SetAdcChanGain(std::uint8_t channelNumber, std::uint16_t value);
@@ -43,6 +43,7 @@ void SetAcqStartTrigger(std::uint8_t mode, std::uint8_t polarity, std::uint8_t c
 
 /// For channels 0 to 5.
 void setCoupling(std::uint8_t channelNumber, bool coupling);
+void setMultiplexer(bool state);
 
 void initMeasurementRegisters();
 

@@ -83,22 +83,16 @@ constexpr Register operator+(Register reg, unsigned offset)
 /// What a strobe register is written to make it act.
 inline constexpr std::uint8_t strobe = 1;
 
-inline constexpr std::uint8_t adcChannelCount = 6;
 inline constexpr std::uint8_t dacCount = 9;
 inline constexpr std::uint8_t ledCount = 8;
 
-// The names below are masks, except those that end in "Shift" and the numbers of the LEDs.
+// The names below are masks, except those that end in "Shift".
 
 namespace resetBits {
 inline constexpr std::uint8_t full = 0x80;
 inline constexpr std::uint8_t firstPartial = 0x02;
 inline constexpr std::uint8_t secondPartial = 0x01;
 } // namespace resetBits
-
-namespace ledNumbers {
-inline constexpr std::uint8_t laserOn = 1;
-inline constexpr std::uint8_t acquiring = 2;
-} // namespace ledNumbers
 
 namespace readOutModes {
 inline constexpr std::uint8_t signalProcessor = 0x01;

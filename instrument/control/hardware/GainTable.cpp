@@ -1,0 +1,93 @@
+// The selectable gain of the two polarisation channels.
+#include "instrument/LogModules.hpp"
+#include "instrument/control/hardware/Channels.hpp"
+#include "instrument/control/hardware/FrontEnd.hpp"
+#include "instrument/control/profile/ProfileRecord.hpp"
+
+#include <KvCore/Assert.hpp>
+#include <KvCore/ScopeExit.hpp>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace wyx {
+namespace {
+
+struct GainTable {
+    std::array<GainStep, ProfileRecord::gainStepCount> steps{{
+        {0, 0, "   0 dB", 1.0F},
+        {1500, 1500, "~  6 dB", 2.0F},
+        {2100, 2100, "~ 12 dB", 4.0F},
+        {2600, 2600, "~ 18 dB", 8.0F},
+        {3100, 3100, "~ 24 dB", 16.0F},
+    }};
+    std::uint8_t selected = 0;
+};
+
+constinit GainTable gains;
+
+} // namespace
+
+void initGainTable(std::span<const std::uint16_t> sDacs, std::span<const std::uint16_t> pDacs)
+{
+    kv::assertEqual(modules::hwApi, "numGains", sDacs.size(), gains.steps.size());
+    kv::assertEqual(modules::hwApi, "numGains", pDacs.size(), gains.steps.size());
+    for (std::size_t i = 0; i < gains.steps.size(); ++i) {
+        gains.steps[i].sDac = sDacs[i];
+        gains.steps[i].pDac = pDacs[i];
+    }
+}
+
+std::uint8_t setGainVectorIndex(std::uint8_t index)
+{
+    index = std::min<std::uint8_t>(index, ProfileRecord::gainStepCount - 1);
+
+    // Scans divide by the selected step's gain, so both channels must stay at the step that is on record.
+    SetAdcChanGain(channel::s, gains.steps[index].sDac);
+    kv::ScopeExit undo([] { SetAdcChanGain(channel::s, selectedGainStep().sDac); });
+    SetAdcChanGain(channel::p, gains.steps[index].pDac);
+    undo.dismiss();
+    return std::exchange(gains.selected, index);
+}
+
+const GainStep& selectedGainStep()
+{
+    return gains.steps[gains.selected];
+}
+
+float selectedGainRatio()
+{
+    return selectedGainStep().linearGain / gains.steps.front().linearGain;
+}
+
+} // namespace wyx
+
+using namespace wyx;
+
+extern "C" uint8_t setGainVectIndex(uint8_t index)
+{
+    return kv::guardedOr<uint8_t>(WYX_GAIN_NOT_SET, [&] { return setGainVectorIndex(index); });
+}
+
+extern "C" uint8_t getGainVectIndex()
+{
+    return gains.selected;
+}
+
+extern "C" uint32_t getGainString(uint8_t index, char* text)
+{
+    const bool exists = index < gains.steps.size();
+    kv::copyText({text, WYX_GAIN_TEXT_SIZE}, exists ? gains.steps[index].gainText() : "");
+    return exists;
+}
+
+extern "C" uint32_t getGainStrings(char* text)
+{
+    std::span<char> rest(text, WYX_GAIN_TEXT_SIZE);
+    for (const GainStep& step : gains.steps) {
+        rest = rest.subspan(kv::copyText(rest, step.label));
+        rest = rest.subspan(kv::copyText(rest, "#"));
+    }
+    return gains.steps.size();
+}
