@@ -3,6 +3,7 @@
 
 #include "Failure.hpp"
 
+#include <array>
 #include <limits>
 #include <type_traits>
 
@@ -27,6 +28,17 @@ int guarded(Body&& body) noexcept
     } catch (...) {
         return statusOfCurrentException();
     }
+}
+
+/// The same for tidying up after a failure: the thread's error text stays as it was.
+template <class Body>
+int guardedQuietly(Body&& body) noexcept
+{
+    std::array<char, ThreadString::capacityBytes> earlierText;
+    copyText(earlierText, errorText());
+    const int status = guarded(body);
+    setErrorText(earlierText.data());
+    return status;
 }
 
 /// For an export that returns a value instead of a status: the body's result, or after a failure one that

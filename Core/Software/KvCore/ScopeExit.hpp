@@ -2,7 +2,6 @@
 
 #include "Guard.hpp"
 
-#include <array>
 #include <utility>
 
 namespace kv {
@@ -21,12 +20,8 @@ public:
 
     ~ScopeExit()
     {
-        if (!pending_)
-            return;
-        std::array<char, ThreadString::capacityBytes> firstText;
-        copyText(firstText, errorText());
-        guarded([this] { action_(); });
-        setErrorText(firstText.data());
+        if (pending_)
+            guardedQuietly([this] { action_(); });
     }
 
     /// Runs the action now and lets its failure through: an exception, or a status that it returns.
