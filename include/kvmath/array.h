@@ -13,10 +13,7 @@ KV_API int findMinMax(const double* data, uint32_t count, uint32_t* minIndex, do
 KV_API int findMinMax_32(const float* data, uint32_t count, uint32_t* minIndex, float* min,
                          uint32_t* maxIndex, float* max);
 
-/* What a search gives when it finds nothing. */
-#define KVMATH_NOT_FOUND 0xFFFFFFFFu
-
-/* Sorts nothing: the index of the first element within 0.003 of the value, or KVMATH_NOT_FOUND. */
+/* Sorts nothing: the index of the first element within 0.003 of the value, or UINT32_MAX. */
 KV_API uint32_t SortArray(const double* data, double value, uint32_t count);
 
 /* Linear resampling to `count` points, which should be fewer than srcCount. Point i lies at position
@@ -27,7 +24,7 @@ KV_API int InterpolateData_32(const float* src, uint32_t srcCount, uint32_t coun
 
 /* Where a trace first (start) and last (end) reaches `fraction` of its maximum, on the axis
  * offset + index * scale. `inner` lies at the share `position` of the way from start to end. When no sample
- * reaches the threshold, start is at index count - 1 and end at KVMATH_NOT_FOUND. Returns 0. */
+ * reaches the threshold, start is at index count - 1 and end at UINT32_MAX. Returns 0. */
 KV_API int OTDRThreshold(const double* data, double fraction, double offset, double scale, double margin,
                          double position, uint32_t count, double* startLessMargin, double* inner,
                          double* start, double* end);
@@ -39,8 +36,8 @@ enum {
     KVMATH_RADIX2_DOWN = 2
 };
 
-/* Rounds n to a power of two, 2^31 at most. A power of two, and 0, stay as they are whatever the mode.
- * Returns 0, or -1 with *out = 0 for an unknown mode. */
+/* Rounds n, which is 2^31 at most, to a power of two. A power of two, and 0, stay as they are whatever the
+ * mode. Returns 0, or -1 with *out = 0 for an unknown mode. */
 KV_API int findRadix2Num(uint32_t n, int mode, uint32_t* out);
 
 KV_END_C

@@ -36,7 +36,7 @@ KV_API uint32_t findClosest(const float* data, float value, uint32_t count);
 
 /// Walks from the start (fromEnd = 1: from the end) while the samples are below (falling = 1: above)
 /// `fraction` of the maximum, and gives the index where that ends. A walk that never ends gives count - 1
-/// forward and KVMATH_NOT_FOUND backward.
+/// forward and UINT32_MAX backward.
 KV_API int findThreshold(const double* data, double fraction, uint32_t count, uint32_t* index,
                          uint8_t fromEnd, uint8_t falling);
 

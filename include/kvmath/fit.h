@@ -6,8 +6,8 @@
 
 KV_BEGIN_C
 
-/* Fits y = intercept + slope * x to `count` pairs and returns the mean of the squared residuals. Without two
- * different x values the results are NaN or infinite. */
+/* Fits y = intercept + slope * x to `count` pairs and returns the mean of the squared residuals. The caller
+ * provides at least two different x values. */
 KV_API double linearFitXY(const double* x, const double* y, uint32_t count, double* intercept, double* slope);
 KV_API float linearFitXY_32(const float* x, const float* y, uint32_t count, float* intercept, float* slope);
 

@@ -21,8 +21,8 @@ KV_API void subtractPolyCurve(const double* coeffs, double* data, uint32_t count
 KV_API void subtractPolyCurve_32(const float* coeffs, float* data, uint32_t count);
 
 /// Approximates the data between the indexes a and b by a Chebyshev series, and writes its values at the
-/// indexes 0 to count - 1. Both arrays hold `count` elements. Throws for more than 100 terms, and when the
-/// interval leaves the data.
+/// indexes 0 to count - 1. The data must reach to the index b. Throws for more than 100 terms, and for
+/// negative indexes.
 KV_API void chebFit(double a, double b, int terms, const double* data, uint32_t count, double* out);
 
 /// The same series of order + 1 terms, as the order + 1 coefficients of a polynomial in the index, lowest
