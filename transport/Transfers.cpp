@@ -94,6 +94,8 @@ void UsbLink::discardInput(const kv::Timeout& timeout)
         do {
             remainingMs(origin, timeout, "discarding left-over data");
             transfer = device_->read(endpoint, waste, silenceMs);
+            if (transfer.broken)
+                kv::failCommunication(origin, "Failed to discard left-over data. ", device_->lastError());
         } while (transfer.bytes > 0);
     }
 }

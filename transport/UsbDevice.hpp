@@ -24,6 +24,7 @@ struct Endpoint {
 struct Transfer {
     bool succeeded = false; ///< false also for a transfer that reached its time-out
     std::size_t bytes = 0;
+    bool broken = false; ///< it failed, and not by reaching its time-out
 };
 
 /// The first attached instrument. A failed operation leaves its reason in lastError(); destruction closes

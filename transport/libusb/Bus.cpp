@@ -65,6 +65,25 @@ std::shared_ptr<libusb_context> sharedContext()
     return context;
 }
 
+class Claim {
+public:
+    explicit Claim(const DeviceRef& device) : handle_(openDevice(device))
+    {
+        // The kernel's test driver binds to a micro-controller without firmware.
+        libusb_set_auto_detach_kernel_driver(handle(), 1);
+        checkLibusb("claim the interface", libusb_claim_interface(handle(), interfaceNumber));
+    }
+
+    ~Claim() { libusb_release_interface(handle(), interfaceNumber); }
+    Claim(const Claim&) = delete;
+    Claim& operator=(const Claim&) = delete;
+
+    [[nodiscard]] libusb_device_handle* handle() const { return handle_.get(); }
+
+private:
+    DeviceHandle handle_;
+};
+
 } // namespace
 
 BusError::BusError(const char* action, int libusbCode)
@@ -81,15 +100,13 @@ void checkLibusb(const char* action, long result)
 std::vector<DeviceRef> findInstruments()
 {
     const std::vector<DeviceId> ids = wantedIds();
-    auto context = sharedContext();
+    const auto context = sharedContext();
 
     libusb_device** list = nullptr;
     const auto count = libusb_get_device_list(context.get(), &list);
     checkLibusb("list the devices", count);
-    const std::shared_ptr<libusb_device*> owner(list, [context](libusb_device** devices) mutable {
-        libusb_free_device_list(devices, 1);
-        context.reset();
-    });
+    const std::shared_ptr<libusb_device*> owner(
+        list, [context](libusb_device** devices) { libusb_free_device_list(devices, 1); });
 
     std::vector<DeviceRef> found;
     for (libusb_device* device : std::span(list, static_cast<std::size_t>(count))) {
@@ -105,26 +122,19 @@ DeviceHandle openDevice(const DeviceRef& device)
 {
     libusb_device_handle* handle = nullptr;
     checkLibusb("open the device", libusb_open(device.get(), &handle));
-    // Closing gives up a claim too. A weak pointer would keep the deleter, and with it libusb, alive.
-    return {handle, [held = device](libusb_device_handle* open) mutable {
-                libusb_close(open);
-                held.reset();
-            }};
+    return {handle, [device](libusb_device_handle* open) { libusb_close(open); }};
 }
 
 DeviceHandle claimDevice(const DeviceRef& device)
 {
-    static std::weak_ptr<libusb_device_handle> current;
+    static std::weak_ptr<Claim> current;
+    auto claim = current.lock();
     // An instrument that was plugged in again is another device, and the old claim is worth nothing.
-    if (DeviceHandle held = current.lock(); held && libusb_get_device(held.get()) == device.get())
-        return held;
-
-    DeviceHandle handle = openDevice(device);
-    // The kernel's test driver binds to a micro-controller without firmware.
-    libusb_set_auto_detach_kernel_driver(handle.get(), 1);
-    checkLibusb("claim the interface", libusb_claim_interface(handle.get(), interfaceNumber));
-    current = handle;
-    return handle;
+    if (!claim || libusb_get_device(claim->handle()) != device.get()) {
+        claim = std::make_shared<Claim>(device);
+        current = claim;
+    }
+    return {claim, claim->handle()};
 }
 
 } // namespace usblink

@@ -145,7 +145,7 @@ private:
             if (result == LIBUSB_ERROR_PIPE)
                 libusb_clear_halt(handle_.get(), endpoint.address);
             error_ = BusError("finish the transfer", result);
-            return {false, done};
+            return {false, done, result != LIBUSB_ERROR_TIMEOUT};
         }
     }
 
