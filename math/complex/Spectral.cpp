@@ -5,8 +5,10 @@
 #include <kvmath/transform.h>
 
 #include "math/LogModules.hpp"
+#include "math/transform/Transformer.hpp"
 
 #include <KvCore/Assert.hpp>
+#include <KvCore/Guard.hpp>
 #include <KvCore/Truncate.hpp>
 
 #include <algorithm>
@@ -21,12 +23,9 @@ struct Channel {
     Real* re;
     Real* im;
 
-    [[nodiscard]] int transform(uint32_t count, int8_t type) const
+    void transform(uint32_t count, int8_t type) const
     {
-        if constexpr (std::is_same_v<Real, float>)
-            return doFFT_32(re, im, count, type);
-        else
-            return doFFT(re, im, count, type);
+        kvmath::transform<Real>({re, count}, {im, count}, type);
     }
 };
 
@@ -50,10 +49,10 @@ void changeResolution(Channel<Real> data, uint32_t count, Real factor)
                   &newLength);
     kv::assertAbove({modules::complexMath, "convertArrayRes"}, "newLength", newLength, 0);
 
-    kv::throwIfFailed(data.transform(count, KV_FFT_FORWARD));
+    data.transform(count, KV_FFT_FORWARD);
     resizeSpectrum(data.re, count, newLength);
     resizeSpectrum(data.im, count, newLength);
-    kv::throwIfFailed(data.transform(newLength, KV_FFT_INVERSE));
+    data.transform(newLength, KV_FFT_INVERSE);
     for (uint32_t i = 0; i < newLength; ++i) {
         data.re[i] *= factor;
         data.im[i] *= factor;
@@ -89,22 +88,15 @@ struct Compensation {
 };
 
 template <class Real>
-int transformBoth(const std::array<Channel<Real>, 2>& channels, uint32_t count, int8_t type)
-{
-    const int status = channels[0].transform(count, type);
-    return status != kv::status::ok ? status : channels[1].transform(count, type);
-}
-
-template <class Real>
-int compress(const std::array<Channel<Real>, 2>& channels, uint32_t count,
-             const Compensation<Real>& compensation)
+void compress(const std::array<Channel<Real>, 2>& channels, uint32_t count,
+              const Compensation<Real>& compensation)
 {
     for (Real* bins : {channels[0].re, channels[0].im, channels[1].re, channels[1].im}) {
         std::fill(bins + count / 2, bins + count, Real{0});
         std::fill_n(bins, compensation.clearedBins(count), Real{0});
     }
-    if (const int status = transformBoth(channels, count, KV_FFT_INVERSE); status != kv::status::ok)
-        return status;
+    for (const Channel<Real>& channel : channels)
+        channel.transform(count, KV_FFT_INVERSE);
 
     // Summing the phase, rather than multiplying its factors up, keeps the amplitude from drifting.
     double phase = 0;
@@ -114,7 +106,8 @@ int compress(const std::array<Channel<Real>, 2>& channels, uint32_t count,
             multCartComplex(re[i], im[i], factor.real(), factor.imag(), &re[i], &im[i]);
         phase += compensation.phaseStep(i);
     }
-    return transformBoth(channels, count, KV_FFT_FORWARD);
+    for (const Channel<Real>& channel : channels)
+        channel.transform(count, KV_FFT_FORWARD);
 }
 
 } // namespace
@@ -133,18 +126,22 @@ int compressImpulseResponse(double* aRe, double* aIm, double* bRe, double* bIm, 
                             double delayNs, double clearedDelayNs, double centreNm, double startNm,
                             double dispersion, double referenceNm, double dispersionSlope)
 {
-    return compress<double>(
-        {{{aRe, aIm}, {bRe, bIm}}}, count,
-        {delayNs, clearedDelayNs, centreNm, startNm, dispersion, referenceNm, dispersionSlope});
+    return kv::guarded([&] {
+        compress<double>(
+            {{{aRe, aIm}, {bRe, bIm}}}, count,
+            {delayNs, clearedDelayNs, centreNm, startNm, dispersion, referenceNm, dispersionSlope});
+    });
 }
 
 int compressImpulseResponse(float* aRe, float* aIm, float* bRe, float* bIm, uint32_t count, float delayNs,
                             float clearedDelayNs, float centreNm, float startNm, float dispersion,
                             float referenceNm, float dispersionSlope)
 {
-    return compress<float>(
-        {{{aRe, aIm}, {bRe, bIm}}}, count,
-        {delayNs, clearedDelayNs, centreNm, startNm, dispersion, referenceNm, dispersionSlope});
+    return kv::guarded([&] {
+        compress<float>(
+            {{{aRe, aIm}, {bRe, bIm}}}, count,
+            {delayNs, clearedDelayNs, centreNm, startNm, dispersion, referenceNm, dispersionSlope});
+    });
 }
 
 } // namespace kvmath

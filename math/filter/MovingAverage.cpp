@@ -1,6 +1,6 @@
 #include <kvmath/filter.hpp>
 
-#include "math/filter/Module.hpp"
+#include "math/LogModules.hpp"
 
 #include <KvCore/Truncate.hpp>
 

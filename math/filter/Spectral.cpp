@@ -2,7 +2,7 @@
 #include <kvmath/filter.hpp>
 #include <kvmath/transform.h>
 
-#include "math/filter/Module.hpp"
+#include "math/LogModules.hpp"
 #include "math/transform/Signal.hpp"
 
 #include <KvCore/Assert.hpp>

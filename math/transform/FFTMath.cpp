@@ -1,7 +1,7 @@
 // The exported transforms: through a handle, and in one shot.
 #include <kvmath/transform.hpp>
 
-#include "math/transform/Module.hpp"
+#include "math/LogModules.hpp"
 #include "math/transform/Transformer.hpp"
 
 #include <KvCore/Assert.hpp>

@@ -1,6 +1,6 @@
 #include "math/transform/Plan.hpp"
 
-#include "math/transform/Module.hpp"
+#include "math/LogModules.hpp"
 
 #include <kvmath/transform.hpp>
 

@@ -1,7 +1,7 @@
 // The spectra of two real signals that were transformed as one complex signal.
 #include <kvmath/transform.hpp>
 
-#include "math/transform/Module.hpp"
+#include "math/LogModules.hpp"
 
 #include <KvCore/Assert.hpp>
 

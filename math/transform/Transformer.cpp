@@ -1,6 +1,6 @@
 #include "math/transform/Transformer.hpp"
 
-#include "math/transform/Module.hpp"
+#include "math/LogModules.hpp"
 
 #include <kvmath/transform.h>
 

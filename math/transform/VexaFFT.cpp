@@ -2,7 +2,7 @@
 #include <kvmath/constants.hpp>
 #include <kvmath/transform.hpp>
 
-#include "math/transform/Module.hpp"
+#include "math/LogModules.hpp"
 
 #include <KvCore/Assert.hpp>
 
