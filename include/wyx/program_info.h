@@ -6,10 +6,12 @@
 
 KV_BEGIN_C
 
+enum { WYX_PROGRAM_NAME_BYTES = 100 };
+
 /* Each copies a terminated text into a buffer of the stated size and returns 0. */
-KV_API int getProgramName(char* buffer);            /* 100 bytes */
-KV_API int getProgramVISName(char* buffer);         /* 100 bytes */
-KV_API int getProgramAbbreviation(char* buffer);    /* 100 bytes */
+KV_API int getProgramName(char* buffer);            /* WYX_PROGRAM_NAME_BYTES */
+KV_API int getProgramVISName(char* buffer);         /* WYX_PROGRAM_NAME_BYTES */
+KV_API int getProgramAbbreviation(char* buffer);    /* WYX_PROGRAM_NAME_BYTES */
 KV_API int getSystemType(char* buffer);             /* 10 bytes */
 KV_API int getSwReleaseCandidateInfo(char* buffer); /* 80 bytes */
 KV_API int getSwReleaseInfo(char* buffer);          /* 80 bytes */

@@ -8,6 +8,10 @@
 
 namespace wyx {
 
+/// The reference wavelengths of the two bands.
+inline constexpr float longBandNm = 1550;
+inline constexpr float shortBandNm = 1310;
+
 /// The instrument's parameters. What follows from several of them (the decimated trigger delay, the sweep
 /// rate of the current mode) comes from the accessors of <wyx/profile.h>, which never throw.
 struct ProfileRecord {
@@ -32,7 +36,7 @@ struct ProfileRecord {
     float referenceDiffDelayNs = 0;
     float auxTimeSliceWidthNs = 0;
 
-    float referenceWavelengthNm = 1550;
+    float referenceWavelengthNm = longBandNm;
     float startNm = 0;
     float endNm = 0;
     float rangeNm = 0;

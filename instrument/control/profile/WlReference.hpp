@@ -19,7 +19,7 @@ struct WlReference {
 
     std::uint8_t type = WYX_WL_REF_HCN;
     float bandNm = 0;
-    std::span<const float> lines; ///< in nm, ascending; empty before the first selection
+    std::span<const float> lines{}; ///< in nm, ascending; empty before the first selection
     std::uint32_t lowIndex = 0;
     std::uint32_t highIndex = 0; ///< the first line above the central gap
     float triggerDelayNs = 0;    ///< what the positions were worked out for
@@ -59,5 +59,10 @@ struct WlRefWindow {
 /// What to sweep so that the data hold a line: a scan after the lines starts earlier, one before or between
 /// them ends later, and one that covers a line stays as it is.
 WlRefWindow getWlRefWindow(float startNm, float endNm, const WlReference& reference = wlReference());
+
+/// The window of the scan that ends at the laser's upper limit and spans `spanNm` if the lower limit lets it.
+/// It has to reach back furthest for a line, so it is the one to size buffers for.
+WlRefWindow widestSweep(float lowNm, float highNm, double spanNm,
+                        const WlReference& reference = wlReference());
 
 } // namespace wyx
