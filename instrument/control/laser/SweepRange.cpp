@@ -1,0 +1,79 @@
+#include "instrument/control/laser/SweepRange.hpp"
+
+#include <kvmath/array.hpp>
+#include <kvmath/constants.hpp>
+#include <wyx/profile.h>
+
+#include <optional>
+
+namespace wyx {
+namespace {
+
+constexpr float minimumSpanNm = 1;
+
+struct Setting {
+    SweepRange range;
+    float parameter;
+};
+
+struct RangeMemory {
+    SweepRange requested;
+    std::optional<Setting> held;
+};
+
+constinit RangeMemory memory;
+
+bool areClose(SweepRange a, SweepRange b)
+{
+    return kvmath::IsClose(a.startNm, b.startNm) && kvmath::IsClose(a.endNm, b.endNm);
+}
+
+// Comparing with the last request alone would let a series of small steps walk away from the laser.
+bool laserHolds(SweepRange range, float parameter)
+{
+    return memory.held && memory.held->parameter == parameter && areClose(range, memory.held->range) &&
+           areClose(range, memory.requested);
+}
+
+} // namespace
+
+SweepRange withMinimumSpan(SweepRange range)
+{
+    if (range.endNm - range.startNm < minimumSpanNm)
+        range.endNm = range.startNm + minimumSpanNm;
+    return range;
+}
+
+SweepRange rangeOfSamples(float firstPosition, std::uint32_t sampleCount)
+{
+    const double positionTimesNm = static_cast<double>(CfgGetTriggerDelay()) * kvmath::speedOfLight;
+    const double first = firstPosition;
+    return {static_cast<float>(positionTimesNm / first),
+            static_cast<float>(positionTimesNm / (first - sampleCount))};
+}
+
+void setRangeIfChanged(SweepRange range, float parameter, const std::function<void(SweepRange)>& send)
+{
+    range = withMinimumSpan(range);
+    const bool unchanged = laserHolds(range, parameter);
+    memory.requested = range;
+    if (unchanged)
+        return;
+
+    // A setting that fails half-way leaves the laser with neither the old range nor the new one.
+    forgetHeldRange();
+    send(range);
+    memory.held = Setting{range, parameter};
+}
+
+SweepRange requestedRange()
+{
+    return memory.requested;
+}
+
+void forgetHeldRange()
+{
+    memory.held.reset();
+}
+
+} // namespace wyx
