@@ -34,17 +34,17 @@ KV_API int correctDispersion_inverseFFT(int32_t count, double* re, double* im, c
                                         const double* mulIm);
 
 /* The whole correction of one channel: its transform moves from the positions to a uniform grid by sinc
- * interpolation (taps must not be negative), gains the phases, and is transformed back. */
+ * interpolation (with at least one tap), gains the phases, and is transformed back. */
 KV_API int correctDispersion_SingleChannel_All(float* re, float* im, int32_t taps, uint32_t count,
                                                float coefA, float coefB);
 
 /* Cuts a band out of the spectrum of a trace of len points, d ns apart, and replaces the trace by that of the
- * band; beyond it the arrays are 0. The band is `width` GHz wide. The spectrum begins at `origin` GHz, and
- * the band at bin len d (centre - origin - width / 2); bins outside the spectrum count as 0.
+ * band; beyond it the arrays are 0. The spectrum falls from `centre` GHz, and the band is the `width` GHz
+ * around `origin`. Where it begins before the spectrum, it holds zeros.
  *   outFactor    the power of two nearest to 0.0016 / d
  *   outCount     the new number of points: 8 / outFactor for each bin of the band. It may exceed len.
  *   outByte      the low 8 bits of that number for the band as far as the spectrum reaches
- *   outMid       origin + width / 2, in GHz
+ *   outMid       the band's first frequency, origin + width / 2, in GHz
  *   outStep      width / outCount, in GHz
  *   outInvWidth  the new time step, 1 / width, in ns
  * Returns 0, or -1 with the trace unchanged, the counts 0 and the other outputs NaN: the band is empty or

@@ -1,7 +1,7 @@
 // How far a measured segment lies from a reference segment, by the correlation of their magnitudes.
 //
 // Each segment is two complex channels, S and P, of segLen elements. They are padded with zeros to
-// N = 2^order points, and work holds 12 N elements, whose content means nothing before or after a call.
+// N = 2^order points, and work holds 12 N elements, whose content means nothing before a call.
 // Both forms return 0. They throw kv::TraceException with status -1 unless 1 <= segLen <= N and
 // 0 <= order <= 27. Segments without any contrast give results that are not finite.
 #pragma once
@@ -10,7 +10,8 @@
 
 namespace kvmath {
 
-/// The types of search. In the float form any other writes no result.
+/// The types of search. With any other, the float form writes no result, and leaves the detrended magnitudes
+/// of the reference and the measured segment at 8 N and 10 N in work.
 inline constexpr uint8_t shiftOfSpectrum = 1;
 inline constexpr uint8_t shiftOfTrace = 2;
 
