@@ -2,8 +2,8 @@
 
 #include "instrument/LogModules.hpp"
 
-#include <KvCore/Guard.hpp>
 #include <KvCore/PluginLoader.hpp>
+#include <KvCore/ScopeExit.hpp>
 #include <KvCore/platform/Paths.hpp>
 
 #include <memory>
@@ -33,8 +33,17 @@ Connection* connection = nullptr;
 
 void connect()
 {
+    // Only one connection at a time can claim the device, so an earlier one stands aside for the attempt.
+    kv::ScopeExit resumeEarlier([] {
+        if (connection != nullptr)
+            connection->plugin->connect(kv::Timeout(0));
+    });
+    if (connection != nullptr)
+        connection->plugin->disconnect();
+
     auto fresh = std::make_unique<Connection>();
     fresh->firmware.setDebugging(false);
+    resumeEarlier.dismiss();
     delete std::exchange(connection, fresh.release());
 }
 

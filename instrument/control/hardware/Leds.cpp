@@ -4,7 +4,7 @@
 #include "instrument/control/hardware/Connection.hpp"
 #include "instrument/control/hardware/RegisterAccess.hpp"
 
-#include <KvCore/ScopeExit.hpp>
+#include <KvCore/Guard.hpp>
 
 namespace wyx {
 namespace {
@@ -28,7 +28,7 @@ LedIndicator::LedIndicator(Led led, bool whileHeld, bool onRelease) : led_(led),
 
 LedIndicator::~LedIndicator()
 {
-    const kv::ScopeExit quietly([this] { setLed(led_, onRelease_); });
+    kv::guardedQuietly([this] { setLed(led_, onRelease_); });
 }
 
 } // namespace wyx
