@@ -44,7 +44,7 @@ struct Fibre {
     std::vector<Stretch> stretches{};
     double scatterDbPerMm = -100;
     double groupIndex = 1.5;
-    std::uint32_t seed = 1; ///< the same seed is the same piece of glass
+    std::uint32_t seed = 1; ///< the same seed and length are the same piece of glass
 };
 
 /// What calibration asks the user to connect.

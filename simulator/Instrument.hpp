@@ -2,6 +2,7 @@
 // Setup, and loading this library puts the core library on a virtual clock.
 #pragma once
 
+#include "simulator/Fault.hpp"
 #include "simulator/Journal.hpp"
 #include "simulator/Setup.hpp"
 
@@ -54,6 +55,12 @@ KV_API std::uint32_t peekRegister(std::uint16_t address, std::size_t bytes = 1);
 KV_API void forceRegister(std::uint16_t address, std::uint8_t value);
 KV_API void releaseRegister(std::uint16_t address);
 
+/// Channel 0 to 5 of the last acquisition as the converter stored it, with its sign inverted.
+KV_API std::vector<std::int16_t> recordedSamples(std::size_t channel);
+
+/// Replaces them, for a test of the read-out alone. This needs no acquisition before it.
+KV_API void setRecordedSamples(std::size_t channel, std::vector<std::int16_t> samples);
+
 KV_API bool laserIsOn();
 
 /// Of motor 1 to 7, in steps from the home switch.
@@ -64,13 +71,6 @@ KV_API void setMotorPosition(int motor, int steps);
 KV_API std::chrono::duration<double> timeSpent();
 
 // Faults
-
-enum class Fault {
-    error,          ///< the transfer fails at once, and its command, reply or data are lost
-    timeOut,        ///< the same, once its time-out has passed
-    shortReply,     ///< the reply of its exchange lacks a byte; acquisition data end half-way
-    firmwareStatus, ///< the reply of its exchange ends in the status; an error where there is no reply
-};
 
 inline constexpr std::uint8_t usbTimeOutStatus = 4;
 inline constexpr std::size_t always = std::numeric_limits<std::size_t>::max();
