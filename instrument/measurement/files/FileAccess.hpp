@@ -6,9 +6,11 @@
 #include <KvCore/platform/File.hpp>
 #include <KvCore/platform/SystemTime.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace wyx {
 
@@ -17,6 +19,7 @@ inline constexpr const char* cannotOpenForReading = "The specified file could no
 inline constexpr const char* cannotOpenForWriting =
     "The specified file could not be opened for write access.";
 inline constexpr const char* cannotWrite = "An error occurred while binary data was being written to a file.";
+inline constexpr const char* endsEarly = "The file ends early or can't be read.";
 inline constexpr const char* corrupted =
     "The specified file from which data is being read appears to be corrupted.";
 } // namespace fileText
@@ -35,6 +38,19 @@ template <class... Parts>
 /// Creates the folder and writes the file. Every failure is -2 and leaves an earlier file as it was.
 void writeDataFile(const kv::Origin& origin, const std::string& path,
                    const std::function<void(kv::platform::OutputFile&)>& fill);
+
+/// Converts between memory and a file through a buffer that stays in the processor's cache. The step gets the
+/// index of a piece's first item and the buffer for that piece, and returns false to give up.
+template <class Stored, class Step>
+bool inPieces(std::size_t items, std::size_t valuesPerItem, Step step)
+{
+    constexpr std::size_t itemsPerPiece = 32768;
+    std::vector<Stored> buffer(std::min(items, itemsPerPiece) * valuesPerItem);
+    for (std::size_t first = 0; first < items; first += itemsPerPiece)
+        if (!step(first, std::span(buffer).first(std::min(items - first, itemsPerPiece) * valuesPerItem)))
+            return false;
+    return true;
+}
 
 /// Floats that a file holds as doubles. Reading is false when the file ends first or can't be read.
 void writeAsDoubles(kv::platform::OutputFile& file, std::span<const float> values);

@@ -14,6 +14,10 @@ namespace wyx {
 struct SensingCoefficients {
     std::array<float, WYX_COEFFICIENT_COUNT> temperature;
     std::array<float, WYX_COEFFICIENT_COUNT> strain;
+
+    /// For the exports, from and to a host's arrays. The status is -3 unless the count is right.
+    [[nodiscard]] int copyFrom(const float* newTemperature, const float* newStrain, std::int64_t count);
+    void copyTo(float* temperatureOut, float* strainOut, std::uint32_t* count) const;
 };
 
 /// What a new header starts with.

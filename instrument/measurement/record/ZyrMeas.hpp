@@ -106,7 +106,7 @@ private:
         std::uint64_t storageGeneration;
     };
 
-    [[nodiscard]] std::span<float> segment() const;
+    [[nodiscard]] std::span<float> segmentValues() const;
     [[nodiscard]] std::span<float> array(Polarisation polarisation) const;
 
     std::optional<Binding> binding_;

@@ -1,0 +1,80 @@
+// What follows from a record's time and frequency grids.
+#include "instrument/MeasurementSettings.hpp"
+#include "instrument/measurement/record/XUnits.hpp"
+#include "instrument/measurement/record/ZyrMeas.hpp"
+
+#include <KvCore/Truncate.hpp>
+#include <kvmath/constants.hpp>
+#include <kvmath/filter.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace wyx {
+namespace {
+
+// Indices are whole numbers in doubles until they are clipped: a position can be anything, NaN included.
+
+SampleRange between(double first, double end)
+{
+    if (!(first >= 0 && first <= end))
+        return {};
+    return {kv::truncateTo<std::uint32_t>(first), kv::truncateTo<std::uint32_t>(end - first)};
+}
+
+SampleRange defaultView(std::int32_t zeroDelayIndex, double displayPoints, double limit)
+{
+    if (zeroDelayIndex < 0 || displayPoints > zeroDelayIndex)
+        return between(0, limit);
+    return between(zeroDelayIndex - std::trunc(displayPoints), limit);
+}
+
+SampleRange clipped(double first, double count, double limit)
+{
+    const double end = first + count;
+    if (first < 0)
+        return between(0, std::min(end, limit));
+    // A range that reaches the limit stops one point short of it. Stored segments and hosts count on that.
+    return between(first, end >= limit ? limit - 1 : end);
+}
+
+} // namespace
+
+float ZyrMeas::getStopFrequency() const
+{
+    return header.startFrequencyGhz - static_cast<float>(valueCount()) * header.frequencyStep();
+}
+
+SampleRange ZyrMeas::getIndexRange(float start, float width, std::uint8_t unit) const
+{
+    if (!isLoaded())
+        return {};
+
+    const float step = header.timeStep();
+    const float pointsPerMetre = header.passes() * header.groupIndex * 1e9F / (step * kvmath::speedOfLight);
+    const double limit = std::min<double>(pointCount(), std::trunc(getMaxExtendedLength() * pointsPerMetre));
+    if (start == 0 && width == 0)
+        return defaultView(header.zeroDelayIndex, getInternalDisplayLength() * pointsPerMetre, limit);
+
+    const float first = std::trunc((toDelayNs(start, unit, header) - header.timeOrigin()) / step);
+    return clipped(first, std::trunc(toDelayNs(width, unit, header) / step), limit);
+}
+
+void ZyrMeas::applyTimeFilter(std::span<float> data, float widthNs) const
+{
+    constexpr float highestCutoff = 0.5F;
+    const float cutoff = header.timeStep() / widthNs;
+    if (cutoff <= highestCutoff)
+        kvmath::filterDataZYR(data.data(), static_cast<std::uint32_t>(data.size()), cutoff);
+}
+
+void ZyrMeas::normaliseWorkViews(std::size_t count) const
+{
+    constexpr float speedOfLightMmPerNs = 299.79245F;
+    const float scale = std::sqrt(2 * header.groupIndex / (header.timeStep() * speedOfLightMmPerNs));
+    for (const std::span<float> view : workViews(count).arrays())
+        for (float& value : view)
+            value *= scale;
+}
+
+} // namespace wyx
