@@ -1,4 +1,4 @@
-// Exports that hosts still call, and that have nothing left to do.
+// Exports that hosts still call, and that have nothing left to do. They share one body.
 #include <wyx/laser.h>
 
 extern "C" int InitZYR_HW()
@@ -6,37 +6,10 @@ extern "C" int InitZYR_HW()
     return 0;
 }
 
-extern "C" int IsDebug()
-{
-    return 0;
-}
-
-extern "C" int IsInternalSW()
-{
-    return 0;
-}
-
-extern "C" int IsVirtualInstrument()
-{
-    return 0;
-}
-
-extern "C" int openPort()
-{
-    return 0;
-}
-
-extern "C" int powerUpOstrel()
-{
-    return 0;
-}
-
-extern "C" int setOstrelLaserState()
-{
-    return 0;
-}
-
-extern "C" int setOstrelLaserState2()
-{
-    return 0;
-}
+extern "C" [[gnu::alias("InitZYR_HW")]] int IsDebug();
+extern "C" [[gnu::alias("InitZYR_HW")]] int IsInternalSW();
+extern "C" [[gnu::alias("InitZYR_HW")]] int IsVirtualInstrument();
+extern "C" [[gnu::alias("InitZYR_HW")]] int openPort();
+extern "C" [[gnu::alias("InitZYR_HW")]] int powerUpOstrel();
+extern "C" [[gnu::alias("InitZYR_HW")]] int setOstrelLaserState();
+extern "C" [[gnu::alias("InitZYR_HW")]] int setOstrelLaserState2();
