@@ -59,7 +59,7 @@ usblink::Transfer UsbPort::write(usblink::Endpoint endpoint, std::span<const std
 {
     const Job job = jobOf(endpoint);
     if (!beginTransfer(job, timeOut))
-        return {};
+        return lastFailure_;
     // No command of this firmware takes bulk data, so nobody empties that endpoint.
     if (job != Job::commands || processorHalted_)
         return failAfter(timeOut);
@@ -70,7 +70,7 @@ usblink::Transfer UsbPort::read(usblink::Endpoint endpoint, std::span<std::uint8
 {
     const Job job = jobOf(endpoint);
     if (!beginTransfer(job, timeOut))
-        return {};
+        return lastFailure_;
     if (job == Job::replies)
         return givePacket(bytes, timeOut);
     return job == Job::dataIn ? giveData(bytes, timeOut) : failAfter(timeOut);
@@ -191,13 +191,16 @@ void UsbPort::forgetExchange()
 usblink::Transfer UsbPort::fail(const char* reason)
 {
     lastError_ = reason;
-    return {};
+    lastFailure_ = {.broken = true};
+    return lastFailure_;
 }
 
 usblink::Transfer UsbPort::failAfter(Time timeOut)
 {
     letPass(timeOut);
-    return fail("Operation timed out");
+    lastError_ = "Operation timed out";
+    lastFailure_ = {};
+    return lastFailure_;
 }
 
 } // namespace sim

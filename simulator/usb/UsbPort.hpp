@@ -68,6 +68,7 @@ private:
     bool processorHalted_ = false;
     Time absentUntil_{};
     std::string lastError_;
+    usblink::Transfer lastFailure_;
 };
 
 } // namespace sim
