@@ -58,7 +58,8 @@ CypressFirmware& CypressFW()
 
 std::string getLibraryDirectory()
 {
-    return kv::platform::moduleDirectory(&connection);
+    // The address of code: a zeroed variable may lie in pages that no file backs.
+    return kv::platform::moduleDirectory(reinterpret_cast<const void*>(&getLibraryDirectory));
 }
 
 } // namespace wyx
