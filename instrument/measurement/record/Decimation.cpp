@@ -54,7 +54,7 @@ void dropNeedlessRange(std::vector<DeciRange>& ranges)
 ZyrDeciEntry makeEntry(float delayNs)
 {
     ZyrDeciEntry entry;
-    // A trace reaches half the delay, at 0.1 m per ns: rounded to 10 m, less 10 m for the instrument itself.
+    // A trace reaches half the delay, at 0.1 m per ns: rounded to 10 m, less a margin of 10 m.
     entry.nominalLengthM = static_cast<float>(10 * std::trunc(0.005 * delayNs + 0.5) - 10);
     entry.delayNs = delayNs;
     entry.decimationFactor = kv::truncateTo<std::uint8_t>(CfgGetActualTrigDelay() / delayNs);

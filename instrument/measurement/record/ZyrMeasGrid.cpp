@@ -34,7 +34,7 @@ SampleRange clipped(double first, double count, double limit)
     const double end = first + count;
     if (first < 0)
         return between(0, std::min(end, limit));
-    // A range that reaches the limit stops one point short of it. Stored segments and hosts count on that.
+    // A range that reaches the limit stops one point short of it.
     return between(first, end >= limit ? limit - 1 : end);
 }
 
