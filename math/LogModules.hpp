@@ -12,5 +12,6 @@ inline constexpr kv::Module experiment{"Experiment"};
 inline constexpr kv::Module fftMath{"FFTMath"};
 inline constexpr kv::Module filter{"Filter"};
 inline constexpr kv::Module mathUtils{"MathUtils"};
+inline constexpr kv::Module shiftSegment{"ShiftSegment"};
 
 } // namespace kvmath::modules

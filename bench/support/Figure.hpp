@@ -48,7 +48,7 @@ public:
 
     /// Takes turns between the yardstick and the work, and compares the shortest time of each, on which other
     /// load on the machine has had the least effect. Work that returns nothing is timed as a whole. To leave
-    /// something out, such as fresh input or the simulator's share, return the Seconds that count.
+    /// something out, such as fresh input or the growth of sim::timeSpent(), return the Seconds that count.
     template <class Work>
     void compare(const Yardstick& yardstick, Work work)
     {

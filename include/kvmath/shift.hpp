@@ -3,7 +3,7 @@
 // Each segment is two complex channels, S and P, of segLen elements. They are padded with zeros to
 // N = 2^order points, and work holds 12 N elements, whose content means nothing before a call.
 // Both forms return 0. They throw kv::TraceException with status -1 unless 1 <= segLen <= N and
-// 0 <= order <= 27. Segments without any contrast give results that are not finite.
+// 1 <= order <= 27. Segments without any contrast give results that are not finite.
 #pragma once
 
 #include <kv_api.h>

@@ -29,10 +29,12 @@ inline double sinc(double x)
     const double rest = angle - halfTurns * std::numbers::pi;
     const double odd = std::abs(halfTurns - 2 * ((halfTurns / 2 + rounder) - rounder));
 
-    double sum = series[0];
-    for (std::size_t k = 1; k < series.size(); ++k)
-        sum = sum * (rest * rest) + series[k];
-    return (1 - 2 * odd) * rest * sum / angle;
+    // Two terms to a step, and the division beside the series, halve the chain of dependent operations.
+    const double square = rest * rest;
+    double sum = series[0] * square + series[1];
+    for (std::size_t k = 2; k < series.size(); k += 2)
+        sum = sum * (square * square) + (series[k] * square + series[k + 1]);
+    return (1 - 2 * odd) * rest / angle * sum;
 }
 
 } // namespace kvmath

@@ -3,6 +3,7 @@
 
 #include <kvmath/fit.hpp>
 
+#include "math/LogModules.hpp"
 #include "math/transform/Transformer.hpp"
 
 #include <KvCore/Assert.hpp>
@@ -37,9 +38,9 @@ public:
     {
         // Beyond this, the twelve blocks have more elements than a signed 32-bit number counts.
         constexpr int32_t maxOrder = 27;
-        constexpr kv::Origin origin{kv::Module{"ShiftSegment"}, "ShiftSegment"};
+        constexpr kv::Origin origin{modules::shiftSegment, "ShiftSegment"};
         kv::assertNotNull(origin, "work", work);
-        kv::assertAtLeast(origin, "order", order, 0);
+        kv::assertAtLeast(origin, "order", order, 1);
         kv::assertAtMost(origin, "order", order, maxOrder);
         kv::assertAbove(origin, "segLen", segLen, 0);
         kv::assertAtMost(origin, "segLen", segLen, 1 << order);
@@ -85,7 +86,7 @@ void detrendedMagnitude(const Segment<Real>& segment, MagnitudeOf what, std::spa
     const std::span<const Real> values = transformer.buffer<Real>();
     std::ranges::fill(out, Real{0});
     for (const Channel<Real>& channel : segment) {
-        transformer.load(channel.re, channel.im);
+        transformer.load(channel.im, channel.re); // As for KV_FFT_FORWARD.
         if (what == MagnitudeOf::spectrum)
             transformer.run();
         for (std::size_t i = 0; i < out.size(); ++i)

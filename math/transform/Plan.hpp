@@ -8,8 +8,8 @@ namespace kvmath {
 
 /// What an in-place transform takes and gives. Complex values are interleaved, and nothing is scaled.
 enum class Domain {
-    complex,  ///< n complex values to n, with exp(+2πi jk/n)
-    fromReal, ///< n real values to the first n/2 + 1 bins, with exp(-2πi jk/n)
+    complex,  ///< n complex values to n, with exp(-2πi jk/n)
+    fromReal, ///< n real values to the first n/2 + 1 bins of the same
     toReal,   ///< the way back from those bins
 };
 

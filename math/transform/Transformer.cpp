@@ -54,11 +54,9 @@ void Transformer::transform(std::span<Real> re, std::span<Real> im, std::int8_t 
 
     // Exchanging the real and imaginary parts before and after reverses the sign of the exponent, so one plan
     // serves both types.
-    Real scale = 1;
-    if (type == KV_FFT_INVERSE) {
+    if (type == KV_FFT_FORWARD)
         std::swap(re, im);
-        scale = static_cast<Real>(1.0 / shape_.points);
-    }
+    const auto scale = static_cast<Real>(type == KV_FFT_FORWARD ? 1 : 1.0 / shape_.points);
     load<Real>(re, im);
     run();
     const std::span<const Real> values = buffer<Real>();
