@@ -1,0 +1,29 @@
+/* Finding the reflections and the losses along a measurement. */
+#ifndef WYX_EVENTS_H
+#define WYX_EVENTS_H
+
+#include <kv_api.h>
+
+KV_BEGIN_C
+
+enum { WYX_EVENT_REFLECTION = 0, WYX_EVENT_LOSS = 1 };
+
+/* Stores what later searches go by, and returns 0:
+ *   reflectionThresholdDb  the summed power that a reflection must exceed; -80 at first
+ *   lossThresholdDb        the size that a loss must fall below; -1
+ *   integrationLengthM     over which power is summed; 0.1. Twice this around a reflection is not searched.
+ *   eventWindowM           within which a peak is located, and across which a size is measured; 0.3
+ *   searchStartM, EndM     both 0, as at first, mean the default view */
+KV_API int setEventParams(float reflectionThresholdDb, float lossThresholdDb, float integrationLengthM,
+                          float eventWindowM, float searchStartM, float searchEndM);
+
+/* The reflections from the strongest down and then the losses from the largest down, each once and at most
+ * maxEvents together, which is the room in each array. A level is the summed power at the event. A size is
+ * the one-way change of the summed power across it, negative for a loss. Statuses: 0; -2 for a slot without a
+ * measurement; -3 for a slot that the host doesn't have. */
+KV_API int findEvents(uint8_t slot, uint32_t maxEvents, uint32_t* eventCount, uint8_t* type, float* positionM,
+                      float* levelDb, float* sizeDb);
+
+KV_END_C
+
+#endif

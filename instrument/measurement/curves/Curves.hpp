@@ -1,0 +1,29 @@
+// The curves of a record. Failures are thrown with the statuses that <wyx/curves.h> lists.
+#pragma once
+
+#include "instrument/measurement/curves/CurveRequest.hpp"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace wyx {
+
+/// Writes the sub-curves one after another. `out` needs subCurveCountOf x maxPointCount values. This
+/// overwrites the work views and the extra work array. An empty range gives no points.
+CurveResult CalcCurves(const ZyrMeas& record, const CurveRequest& request, std::span<float> out);
+
+/// The same in an array of their own, which holds exactly the points that were calculated.
+std::vector<float> calcCurveValues(const ZyrMeas& record, const CurveRequest& request);
+
+/// Curves with an x for each of their points, and no others.
+struct GraphData {
+    std::vector<float> x;
+    std::vector<float> y; ///< the sub-curves one after another
+    std::uint32_t subCurveCount = 0;
+};
+
+/// xUnit is a WYX_UNIT of the request's domain.
+GraphData calcGraphData(const ZyrMeas& record, const CurveRequest& request, std::uint8_t xUnit);
+
+} // namespace wyx
