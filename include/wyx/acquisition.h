@@ -31,7 +31,7 @@ KV_API int ReadDDR2_DSP(uint32_t count, int16_t* values);
 
 /* Acquires with the trigger and the length that are set, without driving the laser. `samples` takes
  * 6 * samplesPerChannel values in counts, one channel after another; `channelCount` becomes 6. Returns -2
- * when the acquisition times out, and -1 also when the raw-data storage is too small. */
+ * when the acquisition times out or is shorter, and -1 also when the raw-data storage is too small. */
 KV_API int GenericAcqData(uint32_t samplesPerChannel, float* samples, uint32_t* channelCount);
 
 enum { WYX_MAX_WL_RANGES = 8 };

@@ -23,6 +23,11 @@ constexpr MemoryPlace placeOfSample(std::uint32_t sample)
     return {sample / 3 * 4, static_cast<std::uint8_t>(sample % 3)};
 }
 
+constexpr std::uint32_t sampleAtAddress(std::uint32_t address)
+{
+    return address / 4 * 3;
+}
+
 /// Throws -1, "Not enough memory allocated to retrieve scan data.", when a buffer is too small.
 void requireRoom(std::uint64_t needed, std::size_t available);
 

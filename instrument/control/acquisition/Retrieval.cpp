@@ -3,6 +3,7 @@
 #include "instrument/LogModules.hpp"
 #include "instrument/control/acquisition/RawDataStorage.hpp"
 #include "instrument/control/acquisition/ReadOut.hpp"
+#include "instrument/control/hardware/AcquisitionRegisters.hpp"
 #include "instrument/control/hardware/Connection.hpp"
 
 #include <KvCore/Assert.hpp>
@@ -53,6 +54,15 @@ std::uint64_t inWholeBursts(std::uint32_t count)
 std::int32_t offsetOfBlock(const ScanCut& cut, std::uint32_t block)
 {
     return block == referenceBlock ? cut.referenceOffset : cut.scanOffset;
+}
+
+/// Beyond an acquisition the memory holds what earlier ones left, which would pass for data.
+void requireAcquired(const kv::Origin& origin, std::uint32_t startAddress, std::uint32_t count)
+{
+    const std::uint64_t end = std::uint64_t{sampleAtAddress(startAddress)} + count;
+    if (const auto acquired = knownAcquisitionLength(); acquired && end > *acquired)
+        kv::fail(origin, kv::status::failed, "The acquisition has only ", *acquired, " of ", end,
+                 " samples.");
 }
 
 /// The converter inverts the sign. Negating as an int gives -32768 its opposite, and 0 no minus sign.
@@ -127,6 +137,7 @@ void retrieve(std::uint32_t startAddress, std::uint32_t count, ChannelMask chann
     if (channels == noChannels)
         return;
     checkRetrievalFits(count, channels);
+    requireAcquired(retrieveData, startAddress, count);
     checkCutFits(cut, count, channels);
     if (channels == allChannels) {
         retrieveMemory(startAddress, count);
@@ -166,6 +177,7 @@ void RetrieveData_Double(std::uint32_t startAddress, std::uint32_t count, Channe
     kv::assertAtMost(modules::hwApi, "trim", trim, count / 2);
     const std::size_t kept = count - 2 * trim;
     requireRoom(kept * countChannels(channels), destination.size());
+    requireAcquired(modules::hwApi, startAddress, count);
 
     const Transfer transfer = transferChannels(modules::hwApi, startAddress, count, channels);
     for (std::uint32_t block = 0; block < countChannels(channels); ++block)

@@ -13,7 +13,8 @@ namespace wyx {
 /// Sends nothing, so a scan can ask before the laser moves.
 void checkRetrievalFits(std::uint32_t count, ChannelMask channels);
 
-/// Reads `count` samples of each channel into the raw buffer. After a failure it holds no channel.
+/// Reads `count` samples of each channel into the raw buffer. Throws as above, and -2 for samples beyond
+/// the acquisition's length. After a failure the buffer holds no channel.
 void RetrieveData(std::uint32_t startAddress, std::uint32_t count, ChannelMask channels);
 
 /// The same into doubles of the caller's, without `trim` samples at both ends of each channel. The raw

@@ -15,6 +15,8 @@ namespace {
 constexpr std::uint32_t acquisitionTimeoutMs = 25'000;
 constexpr std::uint32_t pollIntervalMs = 10;
 
+std::optional<std::uint32_t> acquisitionLength;
+
 struct TimeoutCause {
     const char* name;
     bool holds;
@@ -36,8 +38,20 @@ void failIfTimedOut(const kv::Origin& origin, std::initializer_list<TimeoutCause
 
 void setAcquisitionLengths(std::uint32_t samples, std::uint32_t readOutStart)
 {
+    forgetAcquisitionLength();
     CypressFW().writeRegister32(Register::acquisitionLength, samples);
+    acquisitionLength = samples;
     CypressFW().writeRegister32(Register::readOutStart, readOutStart);
+}
+
+std::optional<std::uint32_t> knownAcquisitionLength()
+{
+    return acquisitionLength;
+}
+
+void forgetAcquisitionLength()
+{
+    acquisitionLength.reset();
 }
 
 void armAcquisition()

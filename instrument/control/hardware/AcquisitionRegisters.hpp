@@ -5,11 +5,17 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace wyx {
 
 void setAcquisitionLengths(std::uint32_t samples, std::uint32_t readOutStart);
 void armAcquisition();
+
+/// The samples per channel that were set last. The register can't be read back, so whatever may change it in
+/// another way, such as a reset or a host's own write, makes the length unknown.
+std::optional<std::uint32_t> knownAcquisitionLength();
+void forgetAcquisitionLength();
 
 void setDecimationRegister(std::uint8_t value);
 

@@ -1,4 +1,5 @@
 // What the instrument says of itself, and its resets.
+#include "instrument/control/hardware/AcquisitionRegisters.hpp"
 #include "instrument/control/hardware/Connection.hpp"
 
 #include <KvCore/Guard.hpp>
@@ -105,6 +106,7 @@ extern "C" int resetFPGA(uint8_t block)
 {
     if (block >= resets.size())
         return kv::refuse(kv::status::internalError, "The FPGA has no reset ", block, ".");
+    forgetAcquisitionLength();
     return kv::guarded([&] { CypressFW().writeRegister(resets[block].address, resets[block].value); });
 }
 

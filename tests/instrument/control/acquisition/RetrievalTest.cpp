@@ -104,6 +104,8 @@ TEST_F(Retrieval, NoChannelIsLeftThatMightBeStale)
     afterGoodRetrieval([&] { EXPECT_TRUE(succeeds(retrieve(100, wyx::noChannels))); });
     afterGoodRetrieval([&] { EXPECT_TRUE(failsWith(retrieve(capacity / 6 + 1, 0xFF), -1, noRoom)); });
     afterGoodRetrieval([&] { EXPECT_TRUE(failsWith(retrieve(UINT32_MAX, 0x02), -1, noRoom)); });
+    afterGoodRetrieval(
+        [&] { EXPECT_TRUE(failsWith(retrieve(swept + 1, 0x02), -2, HasSubstr("only 6000"))); });
     afterGoodRetrieval([&] {
         sim::failCommand(0x0D, 18, 0, 2);
         EXPECT_TRUE(failsWith(retrieve(100, 0x02), -1, "Reading channel data failed"));
