@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <span>
 
 namespace sim {
 namespace {
@@ -22,6 +23,9 @@ constexpr double marginPoints = 1024;
 
 // Knots for each delay step. With three, the spline's images stay 56 dB below the scatter.
 constexpr std::size_t oversampling = 3;
+
+// The real and imaginary parts of P and S.
+constexpr std::size_t partsPerField = sizeof(Jones) / sizeof(float);
 
 std::size_t indexOf(double value)
 {
@@ -100,13 +104,10 @@ Span::Span(const Glass& glass, const Scene& scene, double fromM, double toM, std
     // Four independent parts share the power, and the transform multiplies each amplitude by the size.
     const auto scale =
         static_cast<float>(scatterAmplitude(glass.fibre, lengthM_) / 2 / static_cast<double>(steps_.size()));
-    const PolarisationController controller(scene.motors);
-    for (std::size_t point = 0; point < steps_.size(); ++point) {
-        const auto part = [&](std::uint64_t k) {
-            return scale * normalDeviate(seed, 4 * (firstPoint_ + point) + k);
-        };
-        steps_[point] = controller({{part(0), part(1)}, {part(2), part(3)}});
-    }
+    const std::span parts(reinterpret_cast<float*>(steps_.data()), partsPerField * steps_.size());
+    for (std::size_t part = 0; part < parts.size(); ++part)
+        parts[part] = scale * normalDeviate(seed, partsPerField * firstPoint_ + part);
+    std::ranges::transform(steps_, steps_.begin(), PolarisationController(scene.motors));
     transform(steps_, FFTW_FORWARD);
     attenuate();
 }
