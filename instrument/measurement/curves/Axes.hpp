@@ -9,6 +9,8 @@
 
 namespace wyx {
 
+void requireXUnit(Domain domain, std::uint8_t unit);
+
 /// Returns the number of points. `out` needs maxPointCount values. A sensing curve may end before its axis.
 std::uint32_t calcXaxis(const ZyrMeas& record, const CurveRequest& request, std::uint8_t unit,
                         std::span<float> out);

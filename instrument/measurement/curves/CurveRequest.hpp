@@ -29,8 +29,14 @@ struct CurveResult {
 /// The most points that a sub-curve or the axis can have.
 std::uint32_t maxPointCount(const CurveRequest& request);
 
+/// The same for all sub-curves together.
+std::size_t maxValueCount(const CurveRequest& request);
+
 /// The points of the spectrum of so many samples.
 std::uint32_t spectrumLength(std::uint32_t sampleCount);
+
+/// A spectrum of any length spans the record's whole sweep.
+double spectrumSpacingGhz(const ZyrMeas& record, std::uint32_t length);
 
 /// The samples that the request takes from the record. A count above the trace's means the whole trace in the
 /// time domain, and the rest of it in the frequency domain. Any other range past the trace throws -3.

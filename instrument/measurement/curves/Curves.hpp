@@ -9,7 +9,7 @@
 
 namespace wyx {
 
-/// Writes the sub-curves one after another. `out` needs subCurveCountOf x maxPointCount values. This
+/// Writes the sub-curves one after another. `out` needs maxValueCount values. This
 /// overwrites the work views and the extra work array. An empty range gives no points.
 CurveResult CalcCurves(const ZyrMeas& record, const CurveRequest& request, std::span<float> out);
 

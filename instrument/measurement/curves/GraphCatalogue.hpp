@@ -13,6 +13,12 @@ namespace wyx {
 
 enum class Domain : std::uint8_t { time = WYX_DOMAIN_TIME, frequency = WYX_DOMAIN_FREQUENCY };
 
+/// Any number but that of the time domain means the frequency domain.
+constexpr Domain toDomain(std::uint32_t number)
+{
+    return number == WYX_DOMAIN_TIME ? Domain::time : Domain::frequency;
+}
+
 /// Selects the calculation. The first three serve both domains.
 enum class CurveId : std::uint32_t {
     amplitude = 0,
@@ -44,6 +50,13 @@ std::span<const GraphInfo> graphsOf(Domain domain);
 
 /// Null for a domain or a graph that doesn't exist.
 const GraphInfo* findGraph(std::uint32_t domain, std::uint32_t graph);
+
+/// For the exports that take an unknown domain: its graphs are the first of the time domain, as many as the
+/// frequency domain has.
+const GraphInfo* findGraphLeniently(std::uint32_t domain, std::uint32_t graph);
+
+/// What an export returns for a graph that wasn't found: -3, with an error text.
+[[nodiscard]] int refuseGraph(std::uint32_t domain, std::uint32_t graph);
 
 struct GraphIndex {
     Domain domain;
