@@ -1,0 +1,200 @@
+#include "instrument/LogModules.hpp"
+#include "instrument/measurement/curves/BestFirst.hpp"
+#include "instrument/measurement/curves/Curves.hpp"
+#include "instrument/measurement/curves/ReturnLoss.hpp"
+#include "instrument/measurement/curves/WindowSums.hpp"
+#include "instrument/measurement/record/Slots.hpp"
+#include "instrument/measurement/record/XUnits.hpp"
+
+#include <KvCore/Guard.hpp>
+#include <KvCore/Truncate.hpp>
+#include <wyx/events.h>
+#include <wyx/storage.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace wyx {
+namespace {
+
+struct EventParameters {
+    float reflectionThresholdDb = -80.0F;
+    float lossThresholdDb = -1.0F;
+    float integrationLengthM = 0.1F;
+    float eventWindowM = 0.3F;
+    float searchStartM = 0;
+    float searchEndM = 0;
+};
+EventParameters parameters;
+
+struct Event {
+    std::uint8_t type;
+    float positionM;
+    float levelDb;
+    float sizeDb;
+};
+
+/// What calcIntegratedLoss would give at each position.
+std::vector<float> integratedLevels(const ZyrMeas& record, std::span<const float> positionsM)
+{
+    const float lengthM = parameters.integrationLengthM;
+    WindowSums sums(record.traces());
+    std::vector<float> levelsDb(positionsM.size());
+    std::ranges::transform(positionsM, levelsDb.begin(), [&](float positionM) {
+        const SampleRange window = record.getIndexRange(positionM - lengthM / 2, lengthM, WYX_UNIT_M);
+        return 10 * std::log10(static_cast<float>(sums.powerOf(window)));
+    });
+    rememberIntegratedLoss(levelsDb.front());
+    rememberIntegratedLoss(levelsDb.back());
+    return levelsDb;
+}
+
+/// At most `limit`, and 0 for what is no length.
+std::size_t pointsIn(float lengthM, const MeasHeader& header, std::size_t limit)
+{
+    const double points = lengthM / (header.timeStep() * unitsPerDelayNs(WYX_UNIT_M, header));
+    return kv::truncateChecked<std::size_t>(std::min(points, static_cast<double>(limit))).value_or(0);
+}
+
+class EventSearch {
+public:
+    EventSearch(const ZyrMeas& record, SampleRange range, std::size_t maxEvents)
+        : power_(calcGraphData(record, {CurveId::linearAmplitude, Domain::time, range}, WYX_UNIT_M)),
+          levelsDb_(integratedLevels(record, power_.x)), open_(range.count, 1), maxEvents_(maxEvents),
+          reach_(pointsIn(parameters.eventWindowM, record.header, range.count) / 2),
+          integration_(pointsIn(parameters.integrationLengthM, record.header, range.count))
+    {
+    }
+
+    std::vector<Event> run()
+    {
+        findReflections();
+        findLosses();
+        return events_;
+    }
+
+private:
+    /// The points from `reach` before one up to as many behind it, as far as they exist, and at least itself.
+    struct Surroundings {
+        std::size_t first;
+        std::size_t end;
+    };
+
+    [[nodiscard]] Surroundings around(std::size_t point, std::size_t reach) const
+    {
+        return {point - std::min(point, reach),
+                std::min(point + std::max<std::size_t>(reach, 1), open_.size())};
+    }
+
+    /// The best of the points that lie at least `margin` from both ends, while there is room for events.
+    template <class Score, class Action>
+    void forEachBest(std::size_t margin, float threshold, Score score, Action action)
+    {
+        BestFirst candidates(margin, open_.size() - std::min(margin, open_.size()), threshold, score);
+        while (events_.size() < maxEvents_ && candidates.best())
+            action(*candidates.best());
+    }
+
+    void findReflections()
+    {
+        const auto level = [&](std::size_t i) { return open_[i] ? levelsDb_[i] : kv::noResult<float>; };
+        forEachBest(reach_, parameters.reflectionThresholdDb, level, [&](std::size_t strongest) {
+            const std::size_t peak = highestOpenPointNear(strongest);
+            if (!liesOnSkirt(peak))
+                report(WYX_EVENT_REFLECTION, peak);
+            close(around(peak, 2 * integration_));
+        });
+    }
+
+    void findLosses()
+    {
+        const auto loss = [&](std::size_t i) {
+            return open_[i - reach_] && open_[i] && open_[i + reach_] ? -sizeAt(i) : kv::noResult<float>;
+        };
+        const std::size_t margin = reach_ + integration_ / 2;
+        forEachBest(margin, -parameters.lossThresholdDb, loss, [&](std::size_t steepest) {
+            report(WYX_EVENT_LOSS, steepest);
+            close(around(steepest, margin));
+        });
+    }
+
+    [[nodiscard]] std::size_t highestOpenPointNear(std::size_t openPoint) const
+    {
+        const Surroundings near = around(openPoint, reach_);
+        std::size_t highest = openPoint;
+        for (std::size_t i = near.end; i-- > near.first;)
+            if (open_[i] && power_.y[i] >= power_.y[highest])
+                highest = i;
+        return highest;
+    }
+
+    /// The side lobes of a strong reflection exceed the threshold well beyond what was closed around it. They
+    /// show by rising further toward it.
+    [[nodiscard]] bool liesOnSkirt(std::size_t peak) const
+    {
+        const Surroundings near = around(peak, std::min(reach_, integration_ * 3 / 2));
+        for (std::size_t i = near.first; i < near.end; ++i)
+            if (!open_[i] && power_.y[i] > power_.y[peak])
+                return true;
+        return false;
+    }
+
+    /// Halved, since the light passes there twice.
+    [[nodiscard]] float sizeAt(std::size_t point) const
+    {
+        const std::size_t behind = std::min(point + reach_, levelsDb_.size() - 1);
+        return (levelsDb_[behind] - levelsDb_[point - std::min(point, reach_)]) / 2;
+    }
+
+    void report(std::uint8_t type, std::size_t point)
+    {
+        events_.push_back({type, power_.x[point], levelsDb_[point], sizeAt(point)});
+    }
+
+    void close(Surroundings points) { std::fill_n(&open_[points.first], points.end - points.first, 0); }
+
+    GraphData power_;
+    std::vector<float> levelsDb_;
+    std::vector<std::uint8_t> open_; ///< 0 where an event has been dealt with
+    std::size_t maxEvents_;
+    std::size_t reach_; ///< half the event window, in points
+    std::size_t integration_;
+    std::vector<Event> events_;
+};
+
+std::vector<Event> searchEvents(const ZyrMeas& record, std::size_t maxEvents)
+{
+    const float widthM = parameters.searchEndM - parameters.searchStartM;
+    const SampleRange range = record.getIndexRange(parameters.searchStartM, widthM, WYX_UNIT_M);
+    return range.count < 2 ? std::vector<Event>{} : EventSearch(record, range, maxEvents).run();
+}
+
+} // namespace
+
+extern "C" int setEventParams(float reflectionThresholdDb, float lossThresholdDb, float integrationLengthM,
+                              float eventWindowM, float searchStartM, float searchEndM)
+{
+    parameters = {reflectionThresholdDb, lossThresholdDb, integrationLengthM,
+                  eventWindowM,          searchStartM,    searchEndM};
+    return kv::status::ok;
+}
+
+extern "C" int findEvents(uint8_t slot, uint32_t maxEvents, uint32_t* eventCount, uint8_t* type,
+                          float* positionM, float* levelDb, float* sizeDb)
+{
+    *eventCount = 0;
+    if (slot >= ZYR_GetNumTraces())
+        return kv::refuse(kv::status::badArgument, "There is no slot ", slot, ".");
+    const kv::Origin origin = modules::curveCalcs;
+    return kv::guarded([&] {
+        for (const Event& event : searchEvents(loadedRecord(origin, slot), maxEvents)) {
+            const uint32_t i = (*eventCount)++;
+            type[i] = event.type;
+            positionM[i] = event.positionM;
+            levelDb[i] = event.levelDb;
+            sizeDb[i] = event.sizeDb;
+        }
+    });
+}
+
+} // namespace wyx
