@@ -57,4 +57,7 @@ void setDcOffsetRegisters();
 void setAlignmentRegisters();
 void restoreMeasurementRegisters();
 
+/// The same for a caller that may have failed before setAlignmentRegisters could note the step.
+void restoreRegistersWithGain(std::uint8_t gainIndex);
+
 } // namespace wyx

@@ -97,7 +97,12 @@ void setAlignmentRegisters()
 
 void restoreMeasurementRegisters()
 {
-    setGainVectorIndex(gainIndexBeforeAlignment);
+    restoreRegistersWithGain(gainIndexBeforeAlignment);
+}
+
+void restoreRegistersWithGain(std::uint8_t gainIndex)
+{
+    setGainVectorIndex(gainIndex);
     couplePolarisationChannels(Coupling::ac);
     if (profile().scanMode == WYX_SCAN_MODE_STANDARD)
         setStandardRangeRegisters();
