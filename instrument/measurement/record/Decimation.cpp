@@ -77,6 +77,11 @@ void initDeciEntries()
     table() = std::move(fresh);
 }
 
+void clearDeciEntries()
+{
+    table() = {};
+}
+
 const ZyrDeciEntry* deciEntry(std::uint32_t index)
 {
     return static_cast<const ZyrDeciEntry*>(ZyrDeci_GetEntry(index));

@@ -40,6 +40,9 @@ struct ZyrDeciEntry : WyxDeciEntry {
 /// Computes the entries from the configuration, and empties the others.
 void initDeciEntries();
 
+/// Empties them all, as they are at load.
+void clearDeciEntries();
+
 /// An entry, filled or not; null from WYX_MAX_DECI_ENTRIES on.
 const ZyrDeciEntry* deciEntry(std::uint32_t index);
 

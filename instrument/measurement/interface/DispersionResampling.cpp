@@ -1,0 +1,87 @@
+// Cuts a measurement down to a fixed band and takes a fixed dispersion out of it.
+#include <wyx/slots.h>
+
+#include "instrument/LogModules.hpp"
+#include "instrument/measurement/record/Slots.hpp"
+
+#include <KvCore/Guard.hpp>
+#include <KvCore/Truncate.hpp>
+#include <kvmath/resample.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace wyx {
+namespace {
+
+constexpr std::int32_t bandWidthGhz = 5000;
+constexpr float bandCentreGhz = 193828;
+
+constexpr std::int32_t sincTaps = 26;
+constexpr float positionCoefficient = -5.4e-05F;
+constexpr float phaseCoefficient = 120;
+
+/// One polarisation on the grid of the band. It is a copy, so that a failure leaves the measurement alone.
+struct Band {
+    std::vector<float> real;
+    std::vector<float> imag;
+    float startFrequencyGhz = 0;
+    float frequencyStepGhz = 0;
+    float timeStepNs = 0;
+
+    void copyTo(const Trace& trace) const
+    {
+        std::ranges::copy(real, trace.real.begin());
+        std::ranges::copy(imag, trace.imag.begin());
+    }
+};
+
+Band correctedBand(const ZyrMeas& record, const ConstTrace& trace)
+{
+    Band band{{trace.real.begin(), trace.real.end()}, {trace.imag.begin(), trace.imag.end()}};
+    std::int32_t points = 0;
+    std::int32_t unusedByte = 0;
+    float unusedFactor = 0;
+    kv::throwIfFailed(ResampleZYR_Single_Channel(
+        band.real.data(), band.imag.data(), bandWidthGhz, bandCentreGhz, record.header.startFrequencyGhz,
+        record.header.timeStep(), static_cast<std::int32_t>(trace.size()), &unusedByte,
+        &band.startFrequencyGhz, &unusedFactor, &points, &band.frequencyStepGhz, &band.timeStepNs));
+
+    const auto count = static_cast<std::uint32_t>(points);
+    record.requireCapacity(2 * std::uint64_t{count});
+    band.real.resize(count);
+    band.imag.resize(count);
+    kv::throwIfFailed(correctDispersion_SingleChannel_All(band.real.data(), band.imag.data(), sincTaps, count,
+                                                          positionCoefficient, phaseCoefficient));
+    return band;
+}
+
+void correctDispersion(ZyrMeas& record)
+{
+    const Band s = correctedBand(record, record.traces().s);
+    const Band p = correctedBand(record, record.traces().p);
+    record.setValueCount(2 * s.real.size());
+    s.copyTo(record.traces().s);
+    p.copyTo(record.traces().p);
+
+    MeasHeader& header = record.header;
+    header.startFrequencyGhz = s.startFrequencyGhz;
+    header.frequencyStepGhz = s.frequencyStepGhz;
+    header.timeStepNs = s.timeStepNs;
+    header.zeroDelayIndex = kv::truncateTo<std::int32_t>(-header.timeOriginNs / header.timeStepNs);
+}
+
+} // namespace
+} // namespace wyx
+
+extern "C" int correctDispersionForYRK(uint8_t slot)
+{
+    using namespace wyx;
+    const kv::Origin origin = modules::zyr;
+    return kv::guarded([&] {
+        ZyrMeas& record = recordWithArrays(origin, slot);
+        if (!record.isLoaded())
+            kv::fail(origin, kv::status::failed, "S and P data not loaded");
+        correctDispersion(record);
+    });
+}

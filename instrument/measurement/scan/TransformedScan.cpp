@@ -1,0 +1,23 @@
+#include "instrument/measurement/scan/TransformedScan.hpp"
+
+#include "instrument/control/acquisition/RawDataStorage.hpp"
+#include "instrument/control/acquisition/ReadOut.hpp"
+
+#include <KvCore/Failure.hpp>
+#include <kvmath/transform.h>
+
+namespace wyx {
+
+void transform(const Trace& signal, std::int8_t type)
+{
+    const auto count = static_cast<std::uint32_t>(signal.size());
+    kv::throwIfFailed(doFFT_32(signal.real.data(), signal.imag.data(), count, type));
+}
+
+std::span<float> temporaryFloats(std::size_t count)
+{
+    requireRoom(count, getTempMemory().size());
+    return getTempMemory().first(count);
+}
+
+} // namespace wyx
