@@ -12,8 +12,17 @@
 KV_BEGIN_C
 
 /* The modes of acqZyrMeas_sgl. An uncorrected scan has the calibration applied, but no window, no division by
- * N and none of the corrections along the trace. */
-enum { WYX_ACQUIRE_STANDARD = 0, WYX_ACQUIRE_STANDARD_UNCORRECTED = 2 };
+ * N and none of the corrections along the trace.
+ *
+ * A long-range scan (long_range.h) covers ZyrGetLongWLRange from startNm on, whatever endNm, and is sharpest
+ * at the distance given to SetDutLength. It needs the instrument in long-range mode, and a standard scan
+ * needs it in standard mode: -2 otherwise. */
+enum {
+    WYX_ACQUIRE_STANDARD = 0,
+    WYX_ACQUIRE_LONG_RANGE = 1,
+    WYX_ACQUIRE_STANDARD_UNCORRECTED = 2,
+    WYX_ACQUIRE_LONG_RANGE_UNCORRECTED = 3
+};
 
 /* Measures into the slot, which is empty after a failure. `type` is WYX_REFLECTION or WYX_TRANSMISSION. A
  * mode of 4 or more acquires nothing, and leaves a measurement that has a header and no points.

@@ -142,6 +142,30 @@ KV_API int ZYRSDK_CoerceWavelength(float wavelengthNm, uint8_t isStart, float sp
 KV_API int ZYRSDK_Acquire(uint8_t slot, float startNm, float endNm, uint8_t* wavelengthCalFailed,
                           uint8_t* overflow);
 
+/* The same for the window around one position, in a fraction of the time: 0.59 m of fibre at a trigger delay
+ * of 400 ns. -3 for a window that leaves the trace. */
+KV_API int ZYRSDK_SpotScan(uint8_t slot, float startNm, float endNm, float position, uint8_t unit,
+                           uint8_t* wavelengthCalFailed, uint8_t* overflow);
+
+/* The span of an extended scan, and the three spans that suit an extended spot scan: that one, twice and four
+ * times as much. spansNm needs room for them. */
+enum { ZYRSDK_EXTENDED_SPOT_SPANS = 3 };
+KV_API int ZYRSDK_GetWLRangeExtended(float* spanNm);
+KV_API int ZYRSDK_GetExtendedSpotScanRanges(float* spansNm, uint32_t* spanCount);
+
+/* An extended scan trades resolution for reach: at 10 nm/s, about 2 mm over 2 km. It is sharpest at the
+ * distance dutLengthM, and its wavelengths are the laser's own. -2 when the slots are too short for it.
+ *
+ * Both calls switch the instrument to long-range mode and back. When only the way back fails, the slot keeps
+ * the measurement, and standard scans are refused until an extended call or ZYRSDK_Init succeeds. */
+KV_API int ZYRSDK_AcquireExtended(uint8_t slot, float centreNm, float dutLengthM,
+                                  uint8_t* wavelengthCalFailed, uint8_t* overflow);
+
+/* The 87 m around one position of an extended scan, whose span may be wider. -2 before FPGA version 3.1.4; -3
+ * for a window that leaves the trace, or a trigger delay of 800 ns or less. */
+KV_API int ZYRSDK_SpotScanExtended(uint8_t slot, float startNm, float endNm, float position, uint8_t unit,
+                                   float dutLengthM, uint8_t* wavelengthCalFailed, uint8_t* overflow);
+
 /* The group index that new scans turn delays into lengths with, 1.5 at first. */
 KV_API int ZYRSDK_GetGroupIndex(float* groupIndex);
 KV_API int ZYRSDK_SetGroupIndex(float groupIndex);

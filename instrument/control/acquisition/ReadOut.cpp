@@ -19,8 +19,7 @@ constexpr std::uint16_t acquireNextParameter = 65'000;
 /// The firmware counts a transfer's bytes in 32 bits.
 constexpr std::uint64_t mostValues = UINT32_MAX / sizeof(std::int16_t);
 
-// The signal processor makes one point of this many samples, and needs a few more to finish the last one.
-constexpr std::uint32_t samplesPerPoint = 64;
+// The signal processor needs a few more samples to finish its last point.
 constexpr std::uint32_t plainTailSamples = 31;
 constexpr std::uint32_t wideTailSamples = 63;
 
@@ -103,10 +102,10 @@ std::span<std::int16_t> readMemory(std::uint32_t startAddress, std::uint32_t cou
 
 std::span<std::int16_t> readSignalProcessor(const DspRequest& request, std::span<std::int16_t> destination)
 {
-    requireAtMost(request.points, UINT32_MAX / samplesPerPoint);
+    requireAtMost(request.points, UINT32_MAX / dspSamplesPerPoint);
     const auto values = roomFor(valuesOf(request), destination);
     const std::uint32_t samples =
-        request.points * samplesPerPoint + (request.wide ? wideTailSamples : plainTailSamples);
+        request.points * dspSamplesPerPoint + (request.wide ? wideTailSamples : plainTailSamples);
 
     CypressFirmware& firmware = CypressFW();
     if (!request.keepSetup) {

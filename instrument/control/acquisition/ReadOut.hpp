@@ -39,6 +39,9 @@ std::span<std::int16_t> readChannels(std::uint32_t startAddress, std::uint32_t c
 std::span<std::int16_t> readMemory(std::uint32_t startAddress, std::uint32_t count,
                                    std::span<std::int16_t> destination);
 
+/// The signal processor makes one point of this many samples.
+inline constexpr std::uint32_t dspSamplesPerPoint = 64;
+
 /// What the signal processor is to deliver; Read_ZYR_DSP describes it.
 struct DspRequest {
     std::uint32_t frequencyWord = 0;

@@ -164,8 +164,9 @@ extern "C" int SetToLongRangeMode()
 {
     return kv::guarded([] {
         decimateAs(ZyrDeciEntry{}); // which is not at all
-        setLongRangeRegisters();
+        // From here until standard mode is back in full, the instrument is unfit for a standard scan.
         settings().longRange = true;
+        setLongRangeRegisters();
     });
 }
 

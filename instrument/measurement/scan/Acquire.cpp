@@ -3,6 +3,8 @@
 
 #include "instrument/LogModules.hpp"
 #include "instrument/measurement/record/Slots.hpp"
+#include "instrument/measurement/scan/LongRangeGrid.hpp"
+#include "instrument/measurement/scan/LongRangeScan.hpp"
 #include "instrument/measurement/scan/PostProcessing.hpp"
 #include "instrument/measurement/scan/ScanHeader.hpp"
 #include "instrument/measurement/scan/StandardScan.hpp"
@@ -29,6 +31,12 @@ TransformedScan scanStandard(const ZyrMeas& record, const Request& request)
     return ZYR_Scan(request.startNm, request.endNm, {.window = request.window});
 }
 
+TransformedScan scanLongRange(const ZyrMeas& record, const Request& request)
+{
+    record.requireCapacity(getLongRangePoints());
+    return ZYR_Scan_Long(request.startNm, request.endNm, request.type, request.window);
+}
+
 struct Mode {
     std::uint8_t number;
     bool takesWindow;
@@ -38,7 +46,9 @@ struct Mode {
 
 constexpr std::array modes{
     Mode{WYX_ACQUIRE_STANDARD, true, scanStandard, postProcessStandard},
+    Mode{WYX_ACQUIRE_LONG_RANGE, true, scanLongRange, postProcessLongRange},
     Mode{WYX_ACQUIRE_STANDARD_UNCORRECTED, false, scanStandard, postProcessRecover},
+    Mode{WYX_ACQUIRE_LONG_RANGE_UNCORRECTED, false, scanLongRange, postProcessRecover},
 };
 
 /// The record is marked as loaded last of all, so no failure leaves half a measurement in view.

@@ -2,6 +2,7 @@
 
 #include "instrument/control/hardware/FrontEnd.hpp"
 #include "instrument/measurement/record/CalRange.hpp"
+#include "instrument/measurement/record/XUnits.hpp"
 
 #include <KvCore/Text.hpp>
 #include <KvCore/Truncate.hpp>
@@ -12,10 +13,22 @@
 
 namespace wyx {
 
+float frontPanelDelayNs(std::uint8_t type)
+{
+    return type == WYX_REFLECTION ? CfgGetReflectionDelay() : CfgGetTransmissionDelay();
+}
+
+float delayAlongFibreNs(float position, std::uint8_t unit, std::uint8_t type)
+{
+    MeasHeader fibre;
+    fibre.type = type;
+    fibre.groupIndex = getGroupIndex();
+    return toDelayNs(position, unit, fibre);
+}
+
 void describeScan(MeasHeader& header, const ScanFacts& scan)
 {
-    const double frontPanelNs =
-        scan.type == WYX_REFLECTION ? CfgGetReflectionDelay() : CfgGetTransmissionDelay();
+    const double frontPanelNs = frontPanelDelayNs(scan.type);
     header.startFrequencyGhz = kvmath::speedOfLight / scan.startNm;
     header.frequencyStepGhz = scan.frequencyStepGhz;
     header.timeOriginNs = -frontPanelNs;

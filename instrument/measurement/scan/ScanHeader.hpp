@@ -6,6 +6,12 @@
 
 namespace wyx {
 
+/// The instrument's own delay, up to the front panel, for this type of measurement.
+float frontPanelDelayNs(std::uint8_t type);
+
+/// The delay behind the front panel that a new measurement of this type gives a position in a WYX_UNIT.
+float delayAlongFibreNs(float position, std::uint8_t unit, std::uint8_t type);
+
 /// What only the scan itself knows of its measurement.
 struct ScanFacts {
     float startNm;

@@ -1,5 +1,7 @@
 #include "instrument/measurement/scan/TransformedScan.hpp"
 
+#include "instrument/LogModules.hpp"
+#include "instrument/MeasurementSettings.hpp"
 #include "instrument/control/acquisition/RawDataStorage.hpp"
 #include "instrument/control/acquisition/ReadOut.hpp"
 
@@ -7,6 +9,13 @@
 #include <kvmath/transform.h>
 
 namespace wyx {
+
+void requireSampling(Sampling sampling)
+{
+    if (settings().longRange != (sampling == Sampling::inTime))
+        kv::fail(modules::zyrAcq, kv::status::failed, "This scan needs the instrument in ",
+                 sampling == Sampling::inTime ? "long-range" : "standard", " mode.");
+}
 
 void transform(const Trace& signal, std::int8_t type)
 {

@@ -31,6 +31,12 @@ struct TransformedScan {
     }
 };
 
+enum class Sampling { byTrigger, inTime };
+
+/// Throws -2 unless the instrument is in the mode that samples this way. In the other mode a scan would run
+/// to its end, and its trace would be noise.
+void requireSampling(Sampling sampling);
+
 /// Transforms in place, as KV_FFT_FORWARD (to the time domain) or KV_FFT_INVERSE. Throws when that fails.
 void transform(const Trace& signal, std::int8_t type);
 
