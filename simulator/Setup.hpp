@@ -43,6 +43,7 @@ struct OpticsSetup {
     double triggerDelayNs = 400;
     double reflectionDelayNs = 22; ///< of the front panel
     double auxDelayNs = 100;
+    double spinnerDelayNs = 8;
     double referenceDelayNs =
         200; ///< by which the light reaches the fibre later than the trigger interferometer
     double dispersionFsPerGhz = 0; ///< a delay is as stated at the band's centre
@@ -54,12 +55,23 @@ struct OpticsSetup {
     Responsivity s{0.85, -0.003, -1e-5};
 };
 
+/// Where the motors align the optics. They start at mid-travel, so by default all is aligned.
+struct AlignmentSetup {
+    /// By motor, in steps from the home switch, and possibly out of its reach. Mid-travel for any other
+    /// motor.
+    std::map<int, int> optimumSteps{};
+
+    /// Motors that are this far from their optimum do half the harm that they can.
+    double widthSteps = 400;
+};
+
 /// Levels are in counts as the host sees them, once it has undone the inverted sign.
 struct ConverterSetup {
     /// The fringe amplitude of a 0 dB reflection at gain step 0 and 8 mW: from about -14 dB on, it clips.
     double fullReflectionCounts = 160000;
     double noiseCounts = 1.5; ///< rms
     std::array<double, 6> offsetCounts{12, -7, 5, 9, -3, 4};
+    std::array<bool, 6> deadDetectors{}; ///< such a channel has only its offset and its noise
 };
 
 struct UsbSetup {
@@ -78,6 +90,7 @@ struct Setup {
     Band band = Band::nm1550;
     LaserSetup laser{};
     OpticsSetup optics{};
+    AlignmentSetup alignment{};
     ConverterSetup converter{};
     Fibre fibre{};
     UsbSetup usb{};

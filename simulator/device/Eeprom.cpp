@@ -37,6 +37,7 @@ std::map<std::string, std::string> factoryValues(const Setup& setup)
         {"Trigger Delay (ns)", decimal(setup.optics.triggerDelayNs)},
         {"Reflection Delay (ns)", decimal(setup.optics.reflectionDelayNs)},
         {"Aux Delay (ns)", decimal(setup.optics.auxDelayNs)},
+        {"Spinner Delay (ns)", decimal(setup.optics.spinnerDelayNs)},
         {"Reference Diff Delay (ns)", decimal(setup.optics.referenceDelayNs)},
         {"Internal Dispersion (fs/GHz)", decimal(setup.optics.dispersionFsPerGhz)},
         {"Num Motor Steps", std::to_string(setup.motorTravelSteps)},

@@ -27,7 +27,7 @@ std::uint8_t Recording::overRangeChannels()
 Converter Recording::converterOf(std::size_t channel) const
 {
     const ConverterSetup& setup = scene_.setup.converter;
-    const double gain = frontEnd_.gains[channel];
+    const double gain = setup.deadDetectors[channel] ? 0 : frontEnd_.gains[channel];
     const double light = frontEnd_.acCoupled[channel] ? 0 : steadyLevel(scene_, channel);
     return {.gain = gain,
             .steadyCounts = setup.offsetCounts[channel] + gain * light,

@@ -9,6 +9,7 @@ namespace sim {
 inline constexpr std::size_t channelCount = 6;
 inline constexpr std::size_t auxChannel = 0;
 inline constexpr std::size_t pChannel = 1;
+inline constexpr std::size_t strayChannel = 2;     ///< dark while motors 4 and 5 are aligned
 inline constexpr std::size_t referenceChannel = 3; ///< the gas cell or the trigger interferometer
 inline constexpr std::size_t spinnerChannel = 4;
 inline constexpr std::size_t sChannel = 5;
