@@ -6,6 +6,9 @@ include(CMakePackageConfigHelpers)
 # All five share one folder: wyx32 looks for the plug-in beside itself.
 install(TARGETS KvCore wyxGUI KvMath wyx32 EXPORT wyx INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(TARGETS UsbLink)
+# CMake would otherwise leave room in the run path by an empty entry, which the loader takes for the host's
+# working directory.
+set_target_properties(KvCore wyxGUI KvMath wyx32 UsbLink PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
 
 install(DIRECTORY include/ Core/Software/KvCore TYPE INCLUDE FILES_MATCHING PATTERN *.h PATTERN *.hpp)
 install(FILES transport/udev/70-usblink.rules DESTINATION lib/udev/rules.d)

@@ -14,9 +14,11 @@ endfunction()
 
 # wyx_library(<target> <source>...): a shared library that exports only what its headers mark with KV_API.
 # Its calls to its own exports stay inside it, so a host's function of the same name can't capture them.
+# An exports.map in the library's folder takes the place of the common one.
 function(wyx_library target)
     add_library(${target} SHARED ${ARGN})
-    set(exports ${PROJECT_SOURCE_DIR}/cmake/exports.map)
+    find_file(exports exports.map NO_CACHE NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH
+              PATHS ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/cmake)
     set_target_properties(${target} PROPERTIES
         LIBRARY_OUTPUT_DIRECTORY ${WYX_LIB_DIR}
         LINK_DEPENDS ${exports})

@@ -3,8 +3,8 @@
 //
 //     const bench::Figure save{"save/4M", {.atMost = 2}, [](bench::Run& run) {
 //         ... set up ...
-//         run.compare({"plain write", [&] { return bench::timed(writePlainly); }}, [&] {
-//         bench::require(save()); });
+//         const bench::Yardstick plain{"plain write", [&] { return bench::timed(writePlainly); }};
+//         run.compare(plain, [&] { bench::require(save()); });
 //     }};
 //
 // scripts/bench gives each figure a process, a temporary folder and a data folder of its own. KvMath is held

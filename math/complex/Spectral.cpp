@@ -5,7 +5,6 @@
 #include <kvmath/transform.h>
 
 #include "math/LogModules.hpp"
-#include "math/transform/Transformer.hpp"
 
 #include <KvCore/Assert.hpp>
 #include <KvCore/Guard.hpp>
@@ -25,7 +24,10 @@ struct Channel {
 
     void transform(uint32_t count, int8_t type) const
     {
-        kvmath::transform<Real>({re, count}, {im, count}, type);
+        if constexpr (std::is_same_v<Real, float>)
+            kv::throwIfFailed(doFFT_32(re, im, count, type));
+        else
+            kv::throwIfFailed(doFFT(re, im, count, type));
     }
 };
 

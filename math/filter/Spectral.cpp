@@ -96,7 +96,10 @@ void mirroredLowPass(std::span<Real> re, std::span<Real> im, std::size_t keptBin
         re[length - 1 - i] = re[i];
         im[length - 1 - i] = -im[i];
     }
-    toSpectrum(squareOrigin, re, im);
+    if constexpr (std::is_same_v<Real, float>) // This form passes the transform's own error text on.
+        transform(re, im, KV_FFT_FORWARD);
+    else
+        toSpectrum(squareOrigin, re, im);
     for (std::size_t bin = keptBins; bin + keptBins < length; ++bin)
         re[bin] = im[bin] = 0;
     transform(re, im, KV_FFT_INVERSE);

@@ -20,8 +20,10 @@ template <class Real>
 }
 
 /// The series of sin r / r in r², highest term first: enough for a Real where |r| <= π/2.
+/// A function, because GCC would export a variable template in a way that forbids unloading the library.
 template <class Real>
-inline constexpr auto sincSeries = [] {
+constexpr auto sincSeries()
+{
     std::array<Real, std::is_same_v<Real, float> ? 6 : 10> terms{};
     double term = 1;
     for (std::size_t k = 1; k <= terms.size(); ++k) {
@@ -29,7 +31,7 @@ inline constexpr auto sincSeries = [] {
         term /= -static_cast<double>(2 * k * (2 * k + 1));
     }
     return terms;
-}();
+}
 
 /// sin x / x, within a few times a Real's epsilon of the true value. The C library's sine would take most of
 /// a linearisation's time.
@@ -39,7 +41,7 @@ template <class Real>
     constexpr Real epsilon = std::numeric_limits<Real>::epsilon();
     // Adding and removing this leaves the nearest whole number.
     constexpr Real rounder = Real(1.5) / epsilon;
-    constexpr auto& series = sincSeries<Real>;
+    constexpr auto series = sincSeries<Real>();
 
     // The function is even, and the tiny addend makes 0 an ordinary argument.
     const Real angle = std::abs(x) + epsilon * epsilon;

@@ -11,8 +11,7 @@ PluginLoader& PluginLoader::getInstance()
     return instance;
 }
 
-// The loader holds nothing: plug-ins belong to their callers, and their code must stay for as long as they
-// do.
+// The loader holds nothing: plug-ins belong to their callers, and their libraries stay loaded.
 void PluginLoader::init() {}
 void PluginLoader::cleanup() {}
 

@@ -1,8 +1,6 @@
 #include <kvmath/complex.hpp>
 
-#include <KvCore/Guard.hpp>
-
-#include <gmock/gmock.h>
+#include "tests/support/Failures.hpp"
 
 #include <cmath>
 #include <numbers>
@@ -92,9 +90,9 @@ TEST(Compression, ClearsTheUpperHalfAndTheLeadingDelay)
               0);
     for (const auto& bins : {a.re, a.im, b.re, b.im})
         EXPECT_THAT(bins, testing::Pointwise(testing::FloatNear(1e-6f), {0, 0, 1, 1, 0, 0, 0, 0}));
-    EXPECT_EQ(compressImpulseResponse(a.re.data(), a.im.data(), b.re.data(), b.im.data(), 0, 16, 5, 1550,
-                                      1549, 0, 0, 0),
-              -1);
+    const int status = compressImpulseResponse(a.re.data(), a.im.data(), b.re.data(), b.im.data(), 0, 16, 5,
+                                               1550, 1549, 0, 0, 0);
+    EXPECT_TRUE(test::failsWith(status, -1, testing::EndsWith("FFT transformation failed\n")));
 }
 
 TEST(Compression, GathersADispersedReflectionIntoItsBin)

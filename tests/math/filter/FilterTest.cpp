@@ -127,6 +127,9 @@ TEST(MirroredLowPass, KeepsTheSlowToneOfTwo)
         EXPECT_LT(roomy.distanceTo(expected), 1e-14);
     }
     EXPECT_TRUE(failsWith(filterComplexSquareMem(nullptr, nullptr, 0, 1), -1, "FFT failed\n"));
+    float none = 0;
+    EXPECT_TRUE(failsWith(kv::guarded([&] { filterComplexSquare(&none, &none, 0, 1); }), -1,
+                          "Failed to create MKL descriptor"));
 }
 
 TEST(Windows, HaveTheirShapes)

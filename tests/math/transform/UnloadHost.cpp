@@ -1,5 +1,5 @@
 // A host that uses FFTW itself, and loads and unloads KvMath. It exits with 0 if neither upsets the other.
-// The arguments are the paths of KvMath and KvCore.
+// The argument is the path of KvMath.
 #include <kvmath/transform.h>
 
 #include <dlfcn.h>
@@ -46,9 +46,6 @@ int main(int /*argc*/, char** argv)
 {
     // Registered before the library is loaded, so it runs after the library's own clean-up.
     std::atexit(transformAnImpulse);
-
-    // Loaded later, a sanitized KvCore would take type information from KvMath and so hold on to it.
-    require(dlopen(argv[2], RTLD_NOW | RTLD_LOCAL) != nullptr, "the core library loads");
 
     void* library = load(argv[1]);
     require(dlsym(library, "fftwf_cleanup") == nullptr, "the library keeps its FFTW to itself");

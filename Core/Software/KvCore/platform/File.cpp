@@ -37,7 +37,7 @@ std::optional<OutputFile> openOutput(const std::string& path, int flags)
 }
 
 /// A write past the process's file-size limit raises a signal that would end the host.
-bool passesSizeLimit(const Descriptor& file, std::size_t moreBytes)
+bool exceedsSizeLimit(const Descriptor& file, std::size_t moreBytes)
 {
     rlimit limit{};
     struct stat info {};
@@ -161,7 +161,7 @@ void OutputFile::write(std::span<const std::uint8_t> bytes)
     const auto writeSome = [this](auto rest) {
         return ::write(descriptor_.number(), rest.data(), rest.size());
     };
-    failed_ = failed_ || passesSizeLimit(descriptor_, bytes.size()) || !transferAll(bytes, writeSome);
+    failed_ = failed_ || exceedsSizeLimit(descriptor_, bytes.size()) || !transferAll(bytes, writeSome);
 }
 
 void OutputFile::write(std::string_view text)
