@@ -5,6 +5,7 @@ namespace wyx {
 
 struct AlignmentCheck {
     float factorDb; ///< by which the power of S and P differs; NaN when the scan doesn't reach its window
+    bool overflow;  ///< S or P was over range in the scan
 
     [[nodiscard]] bool passed() const;
 };
