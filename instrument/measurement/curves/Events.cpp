@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace wyx {
 namespace {
@@ -99,9 +100,13 @@ private:
     {
         const auto level = [&](std::size_t i) { return open_[i] ? levelsDb_[i] : kv::noResult<float>; };
         forEachBest(reach_, parameters.reflectionThresholdDb, level, [&](std::size_t strongest) {
-            const std::size_t peak = highestOpenPointNear(strongest);
-            if (!liesOnSkirt(peak))
+            std::size_t peak = highestPointNear(strongest, [](std::size_t) { return true; });
+            if (!isNewReflection(peak))
+                peak = highestPointNear(strongest, [&](std::size_t i) { return open_[i] != 0; });
+            if (isNewReflection(peak)) {
+                reflections_.insert(peak);
                 report(WYX_EVENT_REFLECTION, peak);
+            }
             close(around(peak, 2 * integration_));
         });
     }
@@ -118,25 +123,27 @@ private:
         });
     }
 
-    [[nodiscard]] std::size_t highestOpenPointNear(std::size_t openPoint) const
+    /// The first of equal ones.
+    template <class Filter>
+    [[nodiscard]] std::size_t highestPointNear(std::size_t point, Filter counts) const
     {
-        const Surroundings near = around(openPoint, reach_);
-        std::size_t highest = openPoint;
+        const Surroundings near = around(point, reach_);
+        std::size_t highest = point;
         for (std::size_t i = near.end; i-- > near.first;)
-            if (open_[i] && power_.y[i] >= power_.y[highest])
+            if (counts(i) && power_.y[i] >= power_.y[highest])
                 highest = i;
         return highest;
     }
 
     /// The side lobes of a strong reflection exceed the threshold well beyond what was closed around it. They
     /// show by rising further toward it.
-    [[nodiscard]] bool liesOnSkirt(std::size_t peak) const
+    [[nodiscard]] bool isNewReflection(std::size_t peak) const
     {
-        const Surroundings near = around(peak, std::min(reach_, integration_ * 3 / 2));
+        const Surroundings near = around(peak, integration_);
         for (std::size_t i = near.first; i < near.end; ++i)
             if (!open_[i] && power_.y[i] > power_.y[peak])
-                return true;
-        return false;
+                return false;
+        return !reflections_.contains(peak);
     }
 
     /// Halved, since the light passes there twice.
@@ -159,6 +166,7 @@ private:
     std::size_t maxEvents_;
     std::size_t reach_; ///< half the event window, in points
     std::size_t integration_;
+    std::set<std::size_t> reflections_;
     std::vector<Event> events_;
 };
 

@@ -1,6 +1,7 @@
 #include "instrument/measurement/curves/ReturnLoss.hpp"
 
 #include "instrument/LogModules.hpp"
+#include "instrument/measurement/curves/Mean.hpp"
 #include "instrument/measurement/record/Slots.hpp"
 #include "instrument/measurement/record/XUnits.hpp"
 
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <vector>
 
 namespace wyx {
@@ -43,11 +43,6 @@ struct PowerStatistics {
     double standardDeviation;
     double thirdsDifference; ///< the mean of the first third less that of the last
 };
-
-double meanOf(std::span<const float> values)
-{
-    return std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
-}
 
 PowerStatistics calcPowerStatistics(const ZyrMeas& record, SampleRange range)
 {

@@ -1,6 +1,7 @@
 #include "instrument/measurement/curves/SampleCurves.hpp"
 
 #include "instrument/measurement/curves/CurveDecimation.hpp"
+#include "instrument/measurement/curves/Mean.hpp"
 #include "instrument/measurement/record/FrequencyWindow.hpp"
 
 #include <kvmath/constants.hpp>
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace wyx {
 namespace {
@@ -44,12 +44,6 @@ struct Stretch {
 float decibels(float power)
 {
     return 10 * std::log10(power);
-}
-
-float meanOf(std::span<const float> values)
-{
-    return static_cast<float>(std::accumulate(values.begin(), values.end(), 0.0) /
-                              static_cast<double>(values.size()));
 }
 
 /// Into one of the arrays that the power is taken from, if need be.
@@ -98,7 +92,7 @@ float calcAmplitudeCurve(const Stretch& stretch, std::span<float> out)
 {
     const std::span<const float> power = reducedPower(stretch);
     writeDecibels(stretch, power, out);
-    return decibels(meanOf(power));
+    return decibels(static_cast<float>(meanOf(power)));
 }
 
 void calcLinearAmplitudeCurve(const Stretch& stretch, std::span<float> out)
@@ -143,7 +137,7 @@ float calcGroupDelayCurve(const Stretch& stretch, std::span<float> out)
     std::ranges::transform(reducedPhaseSteps(stretch), out.begin(), [&](float step) {
         return static_cast<float>((firstSample + length * (1 - step / double{kvmath::twoPi})) / sweepGhz);
     });
-    return meanOf(out);
+    return static_cast<float>(meanOf(out));
 }
 
 CurveResult calcCurve(CurveId curve, const Stretch& stretch, double spacing, std::span<float> out)

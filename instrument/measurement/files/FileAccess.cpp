@@ -28,7 +28,7 @@ bool createFolderOf(const std::string& path)
 }
 
 void writeDataFile(const kv::Origin& origin, const std::string& path,
-                   const std::function<void(kv::platform::OutputFile&)>& fill)
+                   const std::function<void(kv::platform::OutputFile&)>& fill, const char* cannotOpenRecord)
 {
     const auto write = [&] {
         const WriteResult result = kv::platform::writeFile(path, fill);
@@ -38,7 +38,7 @@ void writeDataFile(const kv::Origin& origin, const std::string& path,
     };
     if (!createFolderOf(path) ||
         kv::withExplanation(origin, write, "Failed to write data file ", path) == WriteResult::cannotOpen) {
-        kv::logError(origin, "Failed to open file ", path);
+        kv::logError(origin, cannotOpenRecord, path);
         kv::fail(origin, kv::status::failed, fileText::cannotOpenForWriting);
     }
 }

@@ -37,7 +37,8 @@ template <class... Parts>
 
 /// Creates the folder and writes the file. Every failure is -2 and leaves an earlier file as it was.
 void writeDataFile(const kv::Origin& origin, const std::string& path,
-                   const std::function<void(kv::platform::OutputFile&)>& fill);
+                   const std::function<void(kv::platform::OutputFile&)>& fill,
+                   const char* cannotOpenRecord = "Failed to open file ");
 
 /// Converts between memory and a file through a buffer that stays in the processor's cache. The step gets the
 /// index of a piece's first item and the buffer for that piece, and returns false to give up.

@@ -135,11 +135,12 @@ void saveTxtFile(const ZyrMeas& record, const std::string& path, const TextReque
                               .filterWidthNs = toDelayNs(request.resolutionMm, WYX_UNIT_MM, header)};
     const TextTable table(record, request.graphs, curves, request.xUnit);
 
-    writeDataFile(origin, path, [&](kv::platform::OutputFile& file) {
+    const auto fill = [&](kv::platform::OutputFile& file) {
         file.write(describeMeasurement(record) + describeDomain(header, request) +
                    describeSensing(header.coefficients, request) + describeTable(record, request, table));
         table.write(file);
-    });
+    };
+    writeDataFile(origin, path, fill, "Unable to open file ");
     if (!table.failureList().empty())
         kv::fail(origin, kv::status::failed, "Some curves could not be calculated: ", table.failureList());
 }

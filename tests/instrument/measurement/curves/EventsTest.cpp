@@ -1,0 +1,134 @@
+#include "tests/instrument/measurement/curves/HandMadeTraces.hpp"
+#include "tests/support/Failures.hpp"
+
+#include <wyx/events.h>
+#include <wyx/return_loss.h>
+
+#include <set>
+
+namespace {
+
+using namespace test;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+// Ten metres at a point for each millimetre.
+constexpr std::uint32_t points = 10000;
+constexpr double stepNs = 0.001 / metresPerDelayNs;
+
+struct Event {
+    uint8_t type;
+    float positionM, levelDb, sizeDb;
+};
+
+std::ostream& operator<<(std::ostream& out, const Event& e)
+{
+    return out << int{e.type} << " at " << e.positionM << " m, " << e.levelDb << " dB, size " << e.sizeDb;
+}
+
+MATCHER_P2(ReflectionAt, metres, db, "")
+{
+    return arg.type == WYX_EVENT_REFLECTION && std::abs(arg.positionM - metres) < 6e-4 &&
+           std::abs(arg.levelDb - db) < 0.05;
+}
+
+MATCHER_P2(LossAt, metres, db, "")
+{
+    return arg.type == WYX_EVENT_LOSS && std::abs(arg.positionM - metres) < 0.102 &&
+           std::abs(arg.sizeDb - db) < 0.01;
+}
+
+std::vector<Event> search(uint32_t maxEvents = 20)
+{
+    std::vector<uint8_t> types(maxEvents);
+    std::vector<float> positions(maxEvents), levels(maxEvents), sizes(maxEvents);
+    uint32_t count = 99;
+    EXPECT_TRUE(succeeds(
+        findEvents(0, maxEvents, &count, types.data(), positions.data(), levels.data(), sizes.data())));
+    std::vector<Event> events;
+    for (uint32_t i = 0; i < count; ++i)
+        events.push_back({types.at(i), positions[i], levels[i], sizes[i]});
+    return events;
+}
+
+class Events : public testing::Test {
+protected:
+    Events() { setLevel(record, 0, points, -110); }
+
+    void reflect(std::size_t mm, double db) { setLevel(record, mm, mm + 1, db); }
+
+    wyx::ZyrMeas& record = (bindSmallSlots(2 * points), loadDarkTrace(0, points, stepNs));
+};
+
+TEST_F(Events, ReflectionsComeByStrengthAndThenLossesBySize)
+{
+    // Scatter this weak is below the rounding error of a running sum that has passed the reflection.
+    setLevel(record, 0, 2000, -180);
+    setLevel(record, 2000, 5000, -181);
+    setLevel(record, 5000, 6000, -184);
+    setLevel(record, 6000, 8000, -185);
+    setLevel(record, 8000, points, -190);
+    reflect(2000, -15);
+    reflect(1000, -60);
+    reflect(9000, -81);
+    setEventParams(-80, -1, 0.1F, 0.3F, 0, 8.7F);
+
+    const std::vector<Event> events = search();
+    ASSERT_THAT(events,
+                ElementsAre(ReflectionAt(2, -15), ReflectionAt(1, -60), LossAt(8, -2.5), LossAt(5, -1.5)));
+    EXPECT_NEAR(events[0].sizeDb, -0.5, 0.01);
+    EXPECT_THAT(search(1), ElementsAre(ReflectionAt(2, -15)));
+
+    float db = 0;
+    uint32_t index = 0;
+    uint8_t warning = 0;
+    calcIntegratedLoss_sgl(0, 0, events[2].positionM, WYX_UNIT_M, 0.1F, &db, &index, &index, &warning);
+    EXPECT_NEAR(events[2].levelDb, db, 1e-4);
+}
+
+TEST_F(Events, NeighboursAreEachReportedOnce)
+{
+    reflect(3000, -40);
+    reflect(3250, -50);
+    setEventParams(-80, -30, 0.1F, 1, 0, 0); // the event window holds both
+    EXPECT_THAT(search(), ElementsAre(ReflectionAt(3, -40), ReflectionAt(3.25, -50)));
+
+    reflect(3250, -110);
+    reflect(3190, -50);
+    setEventParams(-80, -30, 0.1F, 0.3F, 0, 0); // the second lies just within what the first closes
+    EXPECT_THAT(search(), ElementsAre(ReflectionAt(3, -40), ReflectionAt(3.19, -50)));
+}
+
+TEST_F(Events, SideLobesAreNoEvents)
+{
+    for (std::size_t i = 0; i < points; ++i) {
+        const double phase = std::numbers::pi * (static_cast<double>(i) - 5000.4);
+        setPoint(record, i, 0.1 * std::sin(phase) / phase, 3e-6);
+    }
+    EXPECT_THAT(search(), ElementsAre(ReflectionAt(5, -20)));
+}
+
+TEST_F(Events, TheSearchStaysInsideItsStretch)
+{
+    reflect(120, -40);
+    reflect(points - 130, -45);
+    EXPECT_THAT(search(), ElementsAre(ReflectionAt(0.12, -40), ReflectionAt(9.87, -45)));
+
+    for (const float length : {0.0F, -1.0F, 1e-3F, 1e30F, NAN})
+        for (const float window : {0.0F, -1.0F, 1e30F, NAN}) {
+            setEventParams(-80, 1, length, window, 0, 0);
+            std::set<std::pair<int, float>> seen;
+            for (const Event& event : search())
+                EXPECT_TRUE(seen.emplace(event.type, event.positionM).second) << length << " " << window;
+        }
+
+    setEventParams(-200, -1, 0.1F, 0, 1, 1.0015F);
+    EXPECT_THAT(search(), IsEmpty());
+
+    uint32_t count = 9;
+    EXPECT_EQ(findEvents(1, 0, &count, nullptr, nullptr, nullptr, nullptr), -2);
+    EXPECT_EQ(findEvents(5, 0, &count, nullptr, nullptr, nullptr, nullptr), -3);
+    EXPECT_EQ(count, 0U);
+}
+
+} // namespace
