@@ -30,3 +30,10 @@ function(wyx_library target)
         target_link_options(${target} PRIVATE LINKER:--no-undefined)
     endif()
 endfunction()
+
+# wyx_simulated_host(<target>): a program that runs on the simulated instrument. It lies beside the second
+# wyx32 and searches its own folder first, since the folder of the other libraries holds the real one.
+function(wyx_simulated_host target)
+    add_dependencies(${target} UsbLink_simulated)
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${WYX_SIMULATED_DIR} BUILD_RPATH "$ORIGIN")
+endfunction()

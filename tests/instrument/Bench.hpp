@@ -13,16 +13,7 @@
 #include <wyx/profile.h>
 #include <wyx/storage.h>
 
-#include <stdexcept>
-
 namespace test {
-
-/// Ends the test when a step of its preparation fails.
-inline void require(int status)
-{
-    if (const auto result = succeeds(status); !result)
-        throw std::runtime_error(result.message());
-}
 
 /// Powers a new instrument on and connects to it. Nothing is configured, and the journal is empty.
 inline void connectInstrument(const sim::Setup& setup = {})

@@ -1,5 +1,7 @@
 #include "tests/support/Failures.hpp"
 
+#include <stdexcept>
+
 namespace test {
 
 testing::AssertionResult failsWith(int status, int expectedStatus,
@@ -18,6 +20,12 @@ testing::AssertionResult succeeds(int status)
     if (status == 0)
         return testing::AssertionSuccess();
     return testing::AssertionFailure() << "status " << status << " with \"" << kv::errorText() << '"';
+}
+
+void require(int status)
+{
+    if (const auto result = succeeds(status); !result)
+        throw std::runtime_error(result.message());
 }
 
 LogCapture::LogCapture()

@@ -19,6 +19,9 @@ testing::AssertionResult failsWith(int status, int expectedStatus,
 /// Status 0; shows the error text otherwise.
 testing::AssertionResult succeeds(int status);
 
+/// Ends the test when a step of its preparation fails.
+void require(int status);
+
 /// Collects the log records that are written while it lives.
 class LogCapture {
 public:

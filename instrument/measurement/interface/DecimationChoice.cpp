@@ -53,10 +53,11 @@ void setPointLimit(std::uint32_t points)
 /// The curves stay true, but the sweep that they cover has another number of samples now.
 void recountCalibratedSweep()
 {
-    CalRange& record = calRecord();
-    if (calCurves().size() != 0)
-        record.pointCount =
-            recordLengthOf(CfgGetTriggerDelay(), record.startNm, record.endNm, KVMATH_RADIX2_NEAREST);
+    if (calCurves().size() == 0)
+        return;
+    for (CalRange* range : {&calRecord(), &calCurveRange()})
+        range->pointCount =
+            recordLengthOf(CfgGetTriggerDelay(), range->startNm, range->endNm, KVMATH_RADIX2_NEAREST);
 }
 
 /// The instrument goes first, so that a choice which it didn't take can be made again.

@@ -15,16 +15,17 @@
 namespace wyx {
 namespace {
 
-struct Calibration {
+struct State {
     CalRange record;
     CalRange hostRecord;
+    CalRange curveRange;
     std::size_t curveLength = 0;
     std::uint64_t curveGeneration = 0; ///< of the storage into which the curves were set
 };
 
-Calibration& calibration()
+State& calibration()
 {
-    static Calibration instance;
+    static State instance;
     return instance;
 }
 
@@ -55,7 +56,7 @@ void bindCalRecord()
 
 CalCurves calCurves()
 {
-    const Calibration& state = calibration();
+    const State& state = calibration();
     if (state.curveGeneration != storageGeneration())
         return {};
     const CalVectors vectors = getCalVectors();
@@ -67,17 +68,23 @@ std::size_t calCurveCapacity()
     return getCalVectors().w.size();
 }
 
-void setCalCurves(std::span<const float> p, std::span<const float> s)
+void setCalCurves(std::span<const float> p, std::span<const float> s, const CalRange& range)
 {
     kv::assertEqual(modules::calibration, "s.size()", s.size(), p.size());
     if (p.size() > calCurveCapacity())
         kv::fail(modules::calibration, kv::status::internalError, kv::message::outOfMemory);
 
+    calibration().curveRange = range;
     const CalVectors vectors = getCalVectors();
     std::ranges::copy(p, vectors.w.begin());
     std::ranges::copy(s, vectors.y.begin());
     calibration().curveLength = p.size();
     calibration().curveGeneration = storageGeneration();
+}
+
+CalRange& calCurveRange()
+{
+    return calibration().curveRange;
 }
 
 } // namespace wyx

@@ -40,7 +40,7 @@ struct CalRange : WyxCalRange {
     void listRanges(float smallestSpanNm);
 };
 
-/// By default the calibration record, which scans, calibration and calibration files use.
+/// By default the calibration record, which calibration and calibration files use.
 CalRange& calRecord(std::uint8_t selector = WYX_CAL_RECORD);
 
 /// For initialisation: the calibration record starts at the reference wavelength, lists its ranges from the
@@ -63,6 +63,10 @@ CalCurves calCurves();
 std::size_t calCurveCapacity();
 
 /// Copies new curves in. Throws -1, changing nothing, unless they are of equal size and fit.
-void setCalCurves(std::span<const float> p, std::span<const float> s);
+void setCalCurves(std::span<const float> p, std::span<const float> s, const CalRange& range = calRecord());
+
+/// The range that those curves were set for. Scans go by this one, because the host moves the calibration
+/// record ahead of a calibration that may never be finished.
+CalRange& calCurveRange();
 
 } // namespace wyx

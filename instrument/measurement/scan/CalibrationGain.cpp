@@ -55,7 +55,7 @@ void applyCurve(std::span<float> values, std::span<const float> curve, double of
 
 void requireCalibration()
 {
-    const CalRange& record = calRecord();
+    const CalRange& record = calCurveRange();
     if (calCurves().size() < 2 || record.pointCount == 0 || !(record.startNm > 0))
         kv::fail(modules::zyrAcq, kv::status::failed, "The instrument is not calibrated.");
 }
@@ -66,7 +66,7 @@ std::uint32_t calibrationOffset(float delayNs, float startNm)
     const double scale = double{delayNs} * kvmath::speedOfLight;
     // The sweep begins at a position that is a float.
     const auto scanPosition = static_cast<float>(scale / startNm);
-    return static_cast<std::uint32_t>(indexAt(scale / calRecord().startNm - scanPosition, UINT32_MAX));
+    return static_cast<std::uint32_t>(indexAt(scale / calCurveRange().startNm - scanPosition, UINT32_MAX));
 }
 
 void applyCalCurves(std::span<float> p, std::span<float> s, std::uint32_t offset,
@@ -74,7 +74,7 @@ void applyCalCurves(std::span<float> p, std::span<float> s, std::uint32_t offset
 {
     requireCalibration();
     const CalCurves curves = calCurves();
-    const double step = static_cast<double>(curves.size()) * samplesPerValue / calRecord().pointCount;
+    const double step = static_cast<double>(curves.size()) * samplesPerValue / calCurveRange().pointCount;
     applyCurve(p, curves.p, offset, step);
     applyCurve(s, curves.s, offset, step);
 }

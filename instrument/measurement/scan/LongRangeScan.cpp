@@ -34,7 +34,7 @@ constexpr std::uint32_t spareSamples = 16384;
 std::uint32_t calibratedSamples()
 {
     const double scale = double{CfgGetActualTrigDelay()} * kvmath::speedOfLight;
-    const double span = static_cast<float>(scale / calRecord().startNm) - scale / calRecord().endNm;
+    const double span = static_cast<float>(scale / calCurveRange().startNm) - scale / calCurveRange().endNm;
     std::uint32_t samples = 0;
     findRadix2Num(kv::truncateChecked<std::uint32_t>(span).value_or(0), KVMATH_RADIX2_NEAREST, &samples);
     return samples;

@@ -1,0 +1,35 @@
+#include "instrument/measurement/calibration/Calibration.hpp"
+
+#include <wyx/profile.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace wyx {
+
+bool Calibration::hasFiniteCurves() const
+{
+    const auto isFinite = [](float gain) { return std::isfinite(gain); };
+    return std::ranges::all_of(pCurve, isFinite) && std::ranges::all_of(sCurve, isFinite);
+}
+
+bool startsInBand(const CalRange& record)
+{
+    return record.startNm >= CfgGetStartWL() && record.startNm <= CfgGetEndWL();
+}
+
+void activate(const Calibration& calibration)
+{
+    const CalRange& source = calibration.record;
+    setCalCurves(calibration.pCurve, calibration.sCurve, source);
+
+    CalRange& record = calRecord();
+    record.startNm = source.startNm;
+    record.endNm = source.endNm;
+    record.pointCount = source.pointCount;
+    record.type = source.type;
+    record.time = source.time;
+    record.fileValues = source.fileValues;
+}
+
+} // namespace wyx

@@ -1,0 +1,44 @@
+// The gains of the two channels, from one reflector seen at several polarisations.
+//
+// Whatever its polarisation, the light has the same power: gP² |P|² + gS² |S|² is 1 for the right gains. At
+// each wavelength the powers of the two channels therefore lie on a line, which gives both gains.
+#pragma once
+
+#include <vector>
+
+namespace wyx {
+
+/// A reflection's amplitude in each channel along the sweep. Of equal size.
+struct ChannelSpectra {
+    std::vector<float> p;
+    std::vector<float> s;
+};
+
+/// Keeps, for three places in the spectrum, the scans that had the least and the most S against P there.
+class PolarisationSearch {
+public:
+    /// The spectra must have 5 points or more, and later ones as many.
+    explicit PolarisationSearch(const ChannelSpectra& first);
+
+    void add(const ChannelSpectra& spectra);
+
+    /// Whether the kept scans differ enough at all three places for a good fit.
+    [[nodiscard]] bool isComplete() const;
+
+    /// The gains that bring the reflection to a power of 1.
+    [[nodiscard]] ChannelSpectra fitGains() const;
+
+private:
+    struct Extremes {
+        std::size_t point;
+        ChannelSpectra least;
+        ChannelSpectra most;
+
+        [[nodiscard]] float ratioOf(const ChannelSpectra& spectra) const;
+        [[nodiscard]] bool areFarApart() const;
+    };
+
+    std::vector<Extremes> places_;
+};
+
+} // namespace wyx

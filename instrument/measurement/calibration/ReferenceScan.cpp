@@ -1,0 +1,141 @@
+#include "instrument/measurement/calibration/ReferenceScan.hpp"
+
+#include "instrument/LogModules.hpp"
+#include "instrument/control/acquisition/LineFit.hpp"
+#include "instrument/measurement/scan/PostProcessing.hpp"
+#include "instrument/measurement/scan/StandardScan.hpp"
+
+#include <KvCore/Guard.hpp>
+#include <KvCore/Timer.hpp>
+#include <KvCore/Truncate.hpp>
+#include <kvmath/array.h>
+#include <kvmath/transform.h>
+#include <wyx/calibration.h>
+#include <wyx/laser.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace wyx {
+namespace {
+
+constexpr kv::Origin step2{modules::calibration, "ZYR_Calibrate_step2"};
+
+[[noreturn]] void failInvalidScan(const char* reason)
+{
+    kv::logError(step2, reason);
+    kv::fail(
+        step2, kv::status::failed,
+        "The reference scan acquired is invalid. Please ensure that the proper device is connected to the "
+        "instrument and that all cables are securely connected between the instrument and the computer. "
+        "Then, attempt the calibration again.");
+}
+
+TransformedScan scanUncalibrated(const kv::Origin& origin, float startNm, float endNm)
+{
+    const TransformedScan scan = ZYR_Scan(startNm, endNm, {.calibrated = false});
+    if (scan.wavelengthCalFailed)
+        kv::fail(origin, kv::status::failed, wavelengthCalFailure);
+    return scan;
+}
+
+/// Makes `values` as long as the traces of this scan need.
+Traces tracesIn(std::vector<float>& values, const TransformedScan& scan)
+{
+    const std::size_t count = scan.sampleCount();
+    values.resize(2 * count);
+    return {Trace::halvesOf(std::span(values).first(count)), Trace::halvesOf(std::span(values).last(count))};
+}
+
+/// Point 0 holds the converter's offset and is left out. It is the result when all others are dark.
+std::uint32_t findStrongestPoint(const ConstTraces& traces)
+{
+    std::uint32_t strongest = 0;
+    float highest = 0;
+    for (std::uint32_t i = 1; i < traces.size(); ++i) {
+        if (traces.power(i) > highest) {
+            highest = traces.power(i);
+            strongest = i;
+        }
+    }
+    return strongest;
+}
+
+SampleRange windowAroundReflector(const ConstTraces& traces, double lengthInPoints)
+{
+    std::uint32_t length = 0;
+    findRadix2Num(kv::truncateChecked<std::uint32_t>(lengthInPoints).value_or(0), KVMATH_RADIX2_UP, &length);
+    if (length <= 2 * ringingPoints || length > calCurveCapacity())
+        kv::fail(step2, kv::status::failed, "Calibration curves of ", length,
+                 " points can't be made. Check the calibration range and the vector length.");
+
+    const std::uint32_t peak = findStrongestPoint(traces);
+    const SampleRange window{peak + 1 - length / 2, length};
+    if (peak < length / 2 || !window.liesWithin(traces.size()))
+        failInvalidScan("The strongest reflection lies at an end of the trace.");
+    return window;
+}
+
+/// Transforms the window in place.
+std::vector<float> amplitudeSpectrum(const Trace& window)
+{
+    transform(window, KV_FFT_INVERSE);
+    std::vector<float> amplitudes(window.size());
+    for (std::size_t k = 0; k < amplitudes.size(); ++k)
+        amplitudes[k] = std::sqrt(window.power(k)) * static_cast<float>(window.size());
+    return amplitudes;
+}
+
+/// A reflector returns all wavelengths much alike. The scatter of a bare fibre fades in and out by 15 dB and
+/// more, and curves made from it would print that pattern onto every measurement.
+bool looksLikeReflector(const ChannelSpectra& spectra)
+{
+    constexpr float widestPowerRatio = 10;
+    std::vector<float> powers;
+    for (std::size_t k = ringingPoints; k + ringingPoints < spectra.p.size(); ++k)
+        powers.push_back(spectra.p[k] * spectra.p[k] + spectra.s[k] * spectra.s[k]);
+    const auto [weakest, strongest] = std::ranges::minmax(powers);
+    return strongest < widestPowerRatio * weakest;
+}
+
+} // namespace
+
+ReferenceScanner::ReferenceScanner(const CalRange& range)
+    : startNm_(range.startNm), endNm_(range.endNm), vectorLengthNs_(range.vectorLengthNs)
+{
+}
+
+ChannelSpectra ReferenceScanner::scan()
+{
+    const TransformedScan transformed = scanUncalibrated(step2, startNm_, endNm_);
+    if (transformed.overflow)
+        failInvalidScan("The reflection is too strong for the converter.");
+    const Traces traces = tracesIn(values_, transformed);
+    postProcessStandard(transformed, traces);
+
+    if (window_.count == 0)
+        window_ = windowAroundReflector(traces, vectorLengthNs_ / transformed.timeStepNs);
+    const Traces reflection = traces.slice(window_);
+    ChannelSpectra spectra{amplitudeSpectrum(reflection.p), amplitudeSpectrum(reflection.s)};
+    if (!looksLikeReflector(spectra))
+        failInvalidScan("The strongest reflection is not that of a single reflector.");
+    return spectra;
+}
+
+} // namespace wyx
+
+extern "C" int findZyrDut(float startNm, float endNm, float* delayNs)
+{
+    using namespace wyx;
+    constexpr uint32_t tuningMs = 500;
+    *delayNs = kv::noResult<float>;
+    return kv::guarded([&] {
+        kv::throwIfFailed(setWavelength_sgl(startNm, endNm));
+        kv::kvsleep(tuningMs);
+        const TransformedScan scan = scanUncalibrated({modules::calibration, "findZyrDut"}, startNm, endNm);
+        std::vector<float> values;
+        const Traces traces = tracesIn(values, scan);
+        postProcessRecover(scan, traces);
+        *delayNs = static_cast<float>((findStrongestPoint(traces) + 1) * scan.timeStepNs);
+    });
+}

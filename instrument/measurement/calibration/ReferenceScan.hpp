@@ -1,0 +1,35 @@
+// Uncalibrated scans of a single reflector.
+#pragma once
+
+#include "instrument/measurement/calibration/PolarisationSearch.hpp"
+#include "instrument/measurement/record/CalRange.hpp"
+#include "instrument/measurement/record/Traces.hpp"
+
+#include <vector>
+
+namespace wyx {
+
+/// The points at each end of a spectrum that ring, because its stretch was cut out of the trace.
+inline constexpr std::uint32_t ringingPoints = 5;
+
+/// Scans the reference reflector over a calibration range and gives its spectra, in the converter's counts.
+/// Throws -2 for a scan that clips or has no calibrated wavelengths, and when there is no such reflector.
+class ReferenceScanner {
+public:
+    explicit ReferenceScanner(const CalRange& range);
+
+    /// The first scan finds the reflector; the later ones look at the same place.
+    ChannelSpectra scan();
+
+    /// Of each sweep, once there was one.
+    [[nodiscard]] std::uint32_t sampleCount() const { return static_cast<std::uint32_t>(values_.size() / 2); }
+
+private:
+    float startNm_;
+    float endNm_;
+    float vectorLengthNs_;
+    SampleRange window_;
+    std::vector<float> values_;
+};
+
+} // namespace wyx

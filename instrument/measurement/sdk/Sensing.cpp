@@ -1,0 +1,39 @@
+// The settings of strain and temperature measurements.
+#include <wyx/sdk.h>
+
+#include <KvCore/Status.hpp>
+#include <wyx/scan.h>
+
+extern "C" int ZYRSDK_GetSensingFlag(uint8_t* flag)
+{
+    *flag = GetSensingFlag();
+    return kv::status::ok;
+}
+
+extern "C" int ZYRSDK_SetSensingFlag(uint8_t flag)
+{
+    SetSensingFlag(flag);
+    return kv::status::ok;
+}
+
+extern "C" int ZYRSDK_GetDefaultTempStrainCoefficients(float* temperature, float* strain)
+{
+    uint32_t count = 0;
+    return getDefaultTempStrainCoefficients_sgl(temperature, strain, &count);
+}
+
+extern "C" int ZYRSDK_SetDefaultTempStrainCoefficients(const float* temperature, const float* strain)
+{
+    return setDefaultTempStrainCoefficients_sgl(temperature, strain, WYX_COEFFICIENT_COUNT);
+}
+
+extern "C" int ZYRSDK_GetTempStrainCoefficients(uint8_t slot, float* temperature, float* strain)
+{
+    uint32_t count = 0;
+    return getTempStrainCoefficients_sgl(slot, temperature, strain, &count);
+}
+
+extern "C" int ZYRSDK_SetTempStrainCoefficients(uint8_t slot, const float* temperature, const float* strain)
+{
+    return setTempStrainCoefficients_sgl(slot, temperature, strain, WYX_COEFFICIENT_COUNT);
+}
