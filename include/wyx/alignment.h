@@ -18,6 +18,45 @@ KV_API int Reflectometer_InitAlignment(uint8_t homeMotors, float startNm, float 
 /* Back to measuring, with the gain that was selected before. */
 KV_API int Reflectometer_CleanupAlignment(void);
 
+/* These two make one short sweep from `lowNm` on, with the switches and the front end as they are, and
+ * overwrite the raw-data buffer. `highNm` is not read. A spinner delay of 0 stands for the configured one.
+ * After a failure the terms are NaN; -3 is for a wavelength that is none, or a spinner delay that is not
+ * positive or is too close to the trigger delay.
+ *
+ * a, b and c are the spinner's fringes on channels 0, 1 and 2: in percent of channel 0's level when the delay
+ * is given as 0, and unscaled otherwise. */
+KV_API int acqAlignTerms(float lowNm, float highNm, float spinnerDelayNs, float* a, float* b, float* c);
+
+/* s and p are the levels of channels 2 and 1, in counts times 5 for each 4096 samples of the sweep. */
+KV_API int acqAlignTermsSP(float lowNm, float highNm, float spinnerDelayNs, float* s, float* p);
+
+/* Judges motors 1 to 3 by term a in three wavelength windows; the spin switch must stand at 1. The score is
+ * 100 when all three are 10, and `pass` is 1 when all lie between 6 and 12. A failed sweep gives 0 and NaN.
+ *
+ * `trace` is null, or a C++ host's std::ofstream. While that is open it gets a line with the three terms,
+ * their spread and the score, after the positions of the motors unless `motorColumns` is 0. */
+KV_API void ComputeSpinAlignmentScore(void* trace, uint8_t motorColumns, uint8_t* pass, float* score);
+
+/* The procedures below move a group of motors until its score passes twice in a row: motors 1 to 3 (spin)
+ * when `sp` or `mode` is 0, else motors 4 and 5 (S/P). They show their progress through wyxGUI, rewrite a
+ * trace file beside the host program if they may, and put the spin and measurement switches back. The motors
+ * stay where the search ended.
+ *
+ * A search that finds nothing, or is cancelled, returns 0 too: only `success` tells of an alignment. They
+ * return -1 when the detectors' signals are out of range or can't be measured at the start, and the status of
+ * a switch that could not be set or put back. */
+
+/* Climbs from the present positions, by about 100 steps at most. Traces to quick_spin.txt or quick_sp.txt. */
+KV_API int QuickAlign(uint8_t sp, uint8_t* success, uint8_t* cancelled);
+KV_API int QuickAlignSpin(uint8_t* success, uint8_t* cancelled);
+KV_API int QuickAlignSP(uint8_t* success, uint8_t* cancelled);
+
+/* Homes the motors, tries a raster of positions and refines each that is promising. Traces to motor_pos.txt
+ * or motor_pos_sp.txt. `elapsedMs` is not written when the user cancels during the homing. */
+KV_API int CoarseAlign(uint8_t mode, uint8_t* success, uint8_t* cancelled, uint32_t* elapsedMs);
+KV_API int Align_Spin(uint8_t* success, uint8_t* cancelled, uint32_t* elapsedMs);
+KV_API int Align_SP(uint8_t* success, uint8_t* cancelled, uint32_t* elapsedMs);
+
 KV_END_C
 
 #endif
