@@ -43,7 +43,7 @@ TEST(PhaseError, InDoubleIsWhatALineLeaves)
 TEST(PhaseError, InFloatIsTheFastRippleOnAChirpThatDrifts)
 {
     constexpr uint32_t count = 131072;
-    const auto ripple = [](double i) { return 0.01 * std::cos(turn * (i + 0.5) / 64); };
+    const auto ripple = [](double i) { return 0.01 * std::cos(turn * (i + 0.5) / 2048); };
     const auto drift = [](double i) { return 0.002 * std::cos(2 * turn * i / count); };
     Signal<float> fringe(
         count, [&](double i) { return std::polar(1.0, 2 * i + 3e-6 * i * i + drift(i) + ripple(i)); });

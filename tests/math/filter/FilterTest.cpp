@@ -143,6 +143,9 @@ TEST(Windows, HaveTheirShapes)
                 isNear({0, 0.25, 0.75, 1, 0.75, 0.25}));
     EXPECT_THAT(shape(3, [](double* data, uint32_t n) { HanningWindow(data, n, 1); }),
                 isNear({1, 0.75, 0.25}));
+    // A quarter of a turn in single precision is this much too long, which keeps the first value above 0.
+    EXPECT_NEAR(std::sqrt(shape(2, [](double* data, uint32_t n) { HanningWindow(data, n, 0); })[0]),
+                4.371139e-8, 1e-14);
 
     const auto edges = [](double* data, uint32_t n) { HanningWindowEdges(data, n); };
     EXPECT_THAT(shape(14, edges), isNear({0, 0.5, 1, 1, 1, 1, 1, 1, 1, 1, 0.5, 0, 1, 1}));

@@ -169,6 +169,10 @@ TEST(Resample, GivesTheTraceOfABand)
     EXPECT_THAT((std::vector{band.count, band.byte}), ElementsAre(20, 20));
     EXPECT_THAT((std::vector{band.mid, band.factor, band.step, band.timeStep}),
                 ElementsAre(9552, 8, 64, 1.0F / 1280));
+
+    // The factor changes where 0.0016 ns is 2^2.5 time steps.
+    EXPECT_EQ(Resampled(1280, 10000, 0.000282F).factor, 8);
+    EXPECT_EQ(Resampled(1280, 10000, 0.000284F).factor, 4);
 }
 
 TEST(Resample, StaysInsideTheArraysWhenTheBandDoesNot)

@@ -88,6 +88,22 @@ TEST(ShiftSegment, FindsTheSpectralShiftOfScatter)
     EXPECT_LT(search(shiftOfSpectrum, reference, Scatter(2000, 2), 12, 0.0F).quality, 0.15);
 }
 
+TEST(ShiftSegment, TakesTheCentroidOfElevenLagsOfThePaddedCorrelation)
+{
+    // Detrended, these spectra are .5 -.5 -.5 .5 and 2 0 -6 4. From lag -4 to 3 their correlation has the
+    // sizes 0 1 1 4 6 1 5 2, which over the lags -5 to 5, taken circularly, sum to 23 with a moment of 3.
+    const auto withSpectrum = [](const Values& spectrum) {
+        Scatter scatter(4);
+        scatter.s = directDft(spectrum, -1);
+        scatter.p = Values(4);
+        return scatter;
+    };
+    const Found found =
+        search(shiftOfSpectrum, withSpectrum({1, 0, 0, 1}), withSpectrum({8, 6, 0, 10}), 2, 0.0F);
+    EXPECT_NEAR(found.quality, 6, 1e-5);
+    EXPECT_NEAR(found.shift, 3.0 / 23, 1e-5);
+}
+
 TEST(ShiftSegment, TakesOffAChirpOfEitherSign)
 {
     const Scatter reference(1001);
@@ -146,6 +162,8 @@ TEST(ShiftSegment, TheDoubleFormHasItsOwnScales)
     before.s[400] = after.s[406] = 1e3;
     EXPECT_NEAR(search(shiftOfTrace, before, after, 9, 0.001, 512).shift, 30, 0.1);
     EXPECT_NEAR(search(shiftOfTrace, before, after, 9, 0.001, 256).shift, 6, 0.1);
+    // Padding doubles the lags and adds side lobes, which pull the lopsided centroid by up to half a lag.
+    EXPECT_NEAR(search(shiftOfTrace, before, after, 10, 0.001, 512).shift, 30, 0.25);
 
     // Detrended, 1 0 0 1 is ±0.5, with a correlation of 0 .25 .5 .25 1 .25 .5 .25, which sums to 3. The 20
     // values around the peak go round it twice, and then over .5 .25 1 .25.

@@ -119,6 +119,11 @@ TEST(VexaFFT, MatchesTheDefinitionAndTakesOnlyPowersOfTwo)
             EXPECT_LT(data.distanceTo(directDft(noise(n), type)), 1e-6 * size) << n;
         }
     }
+    // A quarter of a turn in single precision is this much too long.
+    Split<double> impulse({0, 1, 0, 0});
+    VexaFFT(1, impulse.re.data(), impulse.im.data(), 4);
+    EXPECT_NEAR(impulse.re[1], -4.371139e-8, 1e-14);
+
     Split<double> data(noise(12));
     EXPECT_THROW(VexaFFT(1, data.re.data(), data.im.data(), 12), kv::TraceException);
     EXPECT_THROW(VexaFFT(1, data.re.data(), data.im.data(), 0), kv::TraceException);
