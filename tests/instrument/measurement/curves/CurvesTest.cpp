@@ -268,7 +268,7 @@ TEST(PhaseTracking, LocksOntoTheCarrierAndRefusesToLeaveTheSignal)
     constexpr double carrier = 0.6;
     std::vector<double> re(n * stride), im(n * stride), refA(n), refB(n), phase(n + 1), offsets(n);
     for (uint32_t i = 0; i < n; ++i) {
-        const std::complex<double> reference = std::polar(std::cos(turn * i / 4), 0.3);
+        const std::complex<double> reference = std::cos(turn * i / 4) * std::polar(1.0, 0.3);
         const std::complex<double> signal = -reference * std::polar(1.0, -carrier);
         refA[i] = reference.real();
         refB[i] = reference.imag();
