@@ -4,6 +4,9 @@
  * stretch. Each is held against a window for its return loss, its insertion loss and its location. The
  * windows come from the general tolerances, or from the matching feature of a reference.
  *
+ * Insertion losses are steps in the fibre's own scatter. The side lobes of a strong reflection bury that, so
+ * scan such a link with the frequency filter on.
+ *
  * Lengths are in m and levels in dB. A return loss is negative; an insertion loss counts one way. A NaN, as a
  * value or as a limit, fails its check. Every text that comes back needs WYX_LP_TEXT_BYTES. "slot" is one of
  * the four light-path records, and any other gives -3. */
