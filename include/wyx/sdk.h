@@ -100,6 +100,11 @@ KV_API int ZYRSDK_SetInstrumentConfiguration(uint8_t lengthIndex, uint8_t resolu
  * A new calibration takes effect, and replaces the file, only when its last step succeeds. Until then, and
  * after a failure, scans use the earlier one. */
 
+/* Balances the two polarisation channels with the instrument's motors; calibrate afterwards. It is the remedy
+ * when a calibration ends with *alignmentOk 0. The status is 0 also when no balance was found, or when the
+ * user cancelled the progress display: *aligned says whether it worked. */
+KV_API int ZYRSDK_Align(uint8_t showProgress, uint8_t* aligned, uint8_t* cancelled);
+
 /* The wavelengths that the next calibration covers. Scans are only right within the calibrated range. */
 KV_API int ZYRSDK_SetCalibrationRange(float startNm, float endNm);
 

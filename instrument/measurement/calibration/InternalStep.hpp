@@ -1,12 +1,13 @@
 #pragma once
 
+#include "instrument/measurement/calibration/AlignmentCheck.hpp"
 #include "instrument/measurement/calibration/Calibration.hpp"
 
 namespace wyx {
 
 struct InternalLevels {
-    float alignmentFactorDb; ///< how far the calibrated S and P channels are apart
-    float scale;             ///< by which the curves were multiplied
+    AlignmentCheck alignment; ///< of the calibrated S and P channels
+    float scale;              ///< by which the curves were multiplied
 };
 
 /// Step 3: scales the curves so that the instrument's own fibre reads its known scatter, saves them and makes

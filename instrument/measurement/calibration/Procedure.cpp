@@ -14,8 +14,6 @@
 namespace wyx {
 namespace {
 
-constexpr float worstAlignmentDb = 3.5F;
-
 /// Of the last step 2 that was completed.
 std::optional<Calibration>& measuredCalibration()
 {
@@ -61,8 +59,8 @@ extern "C" int ZYR_Calibrate_step3(uint8_t* alignmentOk, float* alignmentFactorD
         if (!calibration)
             kv::fail(origin, kv::status::failed, "The reference reflector has not been measured yet.");
         const InternalLevels levels = scaleAndSave(*calibration);
-        *alignmentOk = levels.alignmentFactorDb < worstAlignmentDb;
-        *alignmentFactorDb = levels.alignmentFactorDb;
+        *alignmentOk = levels.alignment.passed();
+        *alignmentFactorDb = levels.alignment.factorDb;
         *scale = levels.scale;
     });
 }

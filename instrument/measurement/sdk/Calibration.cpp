@@ -6,10 +6,18 @@
 
 #include <KvCore/Guard.hpp>
 #include <wyx/calibration.h>
+#include <wyx/optics_alignment.h>
+#include <wyx/program_info.h>
 
 #include <algorithm>
 
 static_assert(int{ZYRSDK_TEXT_BYTES} >= WYX_CAL_TEXT_BYTES);
+
+extern "C" int ZYRSDK_Align(uint8_t showProgress, uint8_t* aligned, uint8_t* cancelled)
+{
+    constexpr uint8_t homeMotors = 1;
+    return ZYR_Align(getRefWavelength(), homeMotors, showProgress, cancelled, aligned);
+}
 
 extern "C" int ZYRSDK_SetCalibrationRange(float startNm, float endNm)
 {
