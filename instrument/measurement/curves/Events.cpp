@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <set>
 
 namespace wyx {
@@ -38,13 +39,15 @@ struct Event {
 /// What calcIntegratedLoss would give at each position.
 std::vector<float> integratedLevels(const ZyrMeas& record, std::span<const float> positionsM)
 {
-    const float lengthM = parameters.integrationLengthM;
     WindowSums sums(record.traces());
     std::vector<float> levelsDb(positionsM.size());
-    std::ranges::transform(positionsM, levelsDb.begin(), [&](float positionM) {
-        const SampleRange window = record.getIndexRange(positionM - lengthM / 2, lengthM, WYX_UNIT_M);
-        return 10 * std::log10(static_cast<float>(sums.powerOf(window)));
-    });
+    record.forEachIndexRange(
+        positionsM, parameters.integrationLengthM, WYX_UNIT_M,
+        [&](std::size_t i, SampleRange window) { levelsDb[i] = static_cast<float>(sums.powerOf(window)); });
+    // The natural logarithm takes half the time of the decimal one.
+    for (float& level : levelsDb)
+        level = 10 * std::numbers::log10e_v<float> * std::log(level);
+
     rememberIntegratedLoss(levelsDb.front());
     rememberIntegratedLoss(levelsDb.back());
     return levelsDb;

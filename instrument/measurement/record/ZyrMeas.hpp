@@ -4,6 +4,7 @@
 #include "instrument/measurement/record/Traces.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -82,6 +83,11 @@ public:
     /// and the maximum extended length: possibly none. Start and width both 0 give the default view, which
     /// begins the internal display length before zero delay.
     [[nodiscard]] SampleRange getIndexRange(float start, float width, std::uint8_t unit) const;
+
+    /// For stretches that are too many to ask for one by one: calls visit(i, range) for the one of this width
+    /// around each centre.
+    void forEachIndexRange(std::span<const float> centres, float width, std::uint8_t unit,
+                           const std::function<void(std::size_t, SampleRange)>& visit) const;
 
     /// A moving average in place. A width below two time steps, or of 0, changes nothing.
     void applyTimeFilter(std::span<float> data, float widthNs) const;

@@ -38,6 +38,38 @@ SampleRange clipped(double first, double count, double limit)
     return between(first, end >= limit ? limit - 1 : end);
 }
 
+/// Finds the points of stretches of one width.
+class StretchLocator {
+public:
+    StretchLocator(const ZyrMeas& record, float width, std::uint8_t unit)
+        : header_(record.header), loaded_(record.isLoaded()), width_(width), unit_(unit),
+          pointsPerMetre_(header_.passes() * header_.groupIndex * 1e9F /
+                          (header_.timeStep() * kvmath::speedOfLight)),
+          limit_(std::min<double>(record.pointCount(), std::trunc(getMaxExtendedLength() * pointsPerMetre_))),
+          count_(std::trunc(toDelayNs(width, unit, header_) / header_.timeStep()))
+    {
+    }
+
+    [[nodiscard]] SampleRange from(float start) const
+    {
+        if (!loaded_)
+            return {};
+        if (start == 0 && width_ == 0)
+            return defaultView(header_.zeroDelayIndex, getInternalDisplayLength() * pointsPerMetre_, limit_);
+        const float delayNs = toDelayNs(start, unit_, header_);
+        return clipped(std::trunc((delayNs - header_.timeOrigin()) / header_.timeStep()), count_, limit_);
+    }
+
+private:
+    const MeasHeader& header_;
+    bool loaded_;
+    float width_;
+    std::uint8_t unit_;
+    float pointsPerMetre_;
+    double limit_;
+    float count_;
+};
+
 } // namespace
 
 float ZyrMeas::getStopFrequency() const
@@ -47,17 +79,15 @@ float ZyrMeas::getStopFrequency() const
 
 SampleRange ZyrMeas::getIndexRange(float start, float width, std::uint8_t unit) const
 {
-    if (!isLoaded())
-        return {};
+    return StretchLocator(*this, width, unit).from(start);
+}
 
-    const float step = header.timeStep();
-    const float pointsPerMetre = header.passes() * header.groupIndex * 1e9F / (step * kvmath::speedOfLight);
-    const double limit = std::min<double>(pointCount(), std::trunc(getMaxExtendedLength() * pointsPerMetre));
-    if (start == 0 && width == 0)
-        return defaultView(header.zeroDelayIndex, getInternalDisplayLength() * pointsPerMetre, limit);
-
-    const float first = std::trunc((toDelayNs(start, unit, header) - header.timeOrigin()) / step);
-    return clipped(first, std::trunc(toDelayNs(width, unit, header) / step), limit);
+void ZyrMeas::forEachIndexRange(std::span<const float> centres, float width, std::uint8_t unit,
+                                const std::function<void(std::size_t, SampleRange)>& visit) const
+{
+    const StretchLocator locator(*this, width, unit);
+    for (std::size_t i = 0; i < centres.size(); ++i)
+        visit(i, locator.from(centres[i] - width / 2));
 }
 
 void ZyrMeas::applyTimeFilter(std::span<float> data, float widthNs) const
