@@ -30,19 +30,19 @@ void prepareInstrument()
     require(setLaserState(1));
 
     const std::vector<float> curve(8192, 1e-5F);
-    wyx::setCalCurves(curve, curve);
     wyx::calRecord().startNm = startNm;
+    wyx::calRecord().endNm = endNm;
     wyx::calRecord().pointCount = points4M;
+    wyx::setCalCurves(curve, curve);
 }
 
 /// The whole call, the commands of the sweep and the gas cell included, less the simulator's own time.
-Seconds scan()
+Seconds scan(std::uint8_t mode)
 {
     const Seconds simulatorBefore = sim::timeSpent();
     std::uint8_t unused = 0;
-    const Seconds time = timed([&] {
-        require(acqZyrMeas_sgl(0, startNm, endNm, WYX_REFLECTION, WYX_ACQUIRE_STANDARD, &unused, &unused));
-    });
+    const Seconds time =
+        timed([&] { require(acqZyrMeas_sgl(0, startNm, endNm, WYX_REFLECTION, mode, &unused, &unused)); });
     require(wyx::getZyrMeas(0)->valueCount() != points4M);
     return time - (sim::timeSpent() - simulatorBefore);
 }
@@ -52,7 +52,15 @@ void scanTime(Run& run)
 {
     prepareInstrument();
     setFreqFilterFlag(window);
-    run.compare(fft(points4M), scan);
+    run.compare(fft(points4M), [] { return scan(WYX_ACQUIRE_STANDARD); });
+}
+
+void longRangeTime(Run& run)
+{
+    prepareInstrument();
+    require(SetToLongRangeMode());
+    setFreqFilterFlag(1);
+    run.compare(fft(points4M), [] { return scan(WYX_ACQUIRE_LONG_RANGE); });
 }
 
 std::size_t storageBytes()
@@ -70,12 +78,13 @@ void scanMemory(Run& run)
 {
     prepareInstrument();
     setFreqFilterFlag(1);
-    scan();
+    scan(WYX_ACQUIRE_STANDARD);
     run.comparePeakMemory("raw-data storage", storageBytes());
 }
 
 const Figure plain{"scan/4M", {.atMost = 2.5}, scanTime<0>};
 const Figure windowed{"scan/window/4M", {.atMost = 3}, scanTime<1>};
+const Figure longRange{"scan/long_range/4M", {.atMost = 22}, longRangeTime};
 const Figure memory{"scan/memory/4M", {.atMost = 1.4, .rounds = 1}, scanMemory};
 
 } // namespace

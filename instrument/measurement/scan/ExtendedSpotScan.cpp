@@ -163,9 +163,9 @@ Spot ZYR_SpotScan_Long(ZyrMeas& record, const SpotRequest& request)
 {
     requireSampling(Sampling::inTime);
     requireUsableProcessor();
-    const LongSweep sweep = planLongSweep(request.startNm, request.endNm);
     const Mixer mixer = mixerFor(double{request.delayNs} + frontPanelDelayNs(request.type));
     Spot spot = planSpot(request, mixer);
+    const LongSweep sweep = planLongSweep(request.startNm, request.endNm, spot.window.samples);
     const std::size_t values = 2 * std::size_t{spot.window.points()};
     record.setValueCount(values);
     const std::span<float> scratch = temporaryFloats(2 * values);
@@ -173,7 +173,7 @@ Spot ZYR_SpotScan_Long(ZyrMeas& record, const SpotRequest& request)
 
     kv::ScopeExit resetAfterFailure(resetLaser);
     selectSweepDecimation();
-    acquire_long_ZYR(sweep, spot.window.samples, noChannels);
+    acquire_long_ZYR(sweep, noChannels);
     spot.overflow = readChannelStatusFlags().isPolarisationOverRange();
 
     const Traces signals = record.traces();

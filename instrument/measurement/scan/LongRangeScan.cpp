@@ -59,10 +59,11 @@ std::span<double> roomForFringes(std::size_t samples)
 
 } // namespace
 
-LongSweep planLongSweep(float startNm, float endNm)
+LongSweep planLongSweep(float startNm, float endNm, std::uint32_t samples)
 {
     float spanNm = longRangeSpanNm(CfgGetSweepRate());
-    while (spanNm > 0 && endNm - startNm > spanNm)
+    for (double points = getLongRangePoints(); spanNm > 0 && (endNm - startNm > spanNm || samples > points);
+         points *= 2)
         spanNm *= 2;
 
     const double scale = double{CfgGetTriggerDelay()} * kvmath::speedOfLight;
@@ -72,15 +73,15 @@ LongSweep planLongSweep(float startNm, float endNm)
     if (!positions || !(startNm > 0 && endNm > 0) || !std::isfinite(startNm + endNm))
         kv::fail({modules::zyrAcq, "acquire_long_ZYR"}, kv::status::badArgument,
                  "The laser can't sweep from ", startNm, " to ", endNm, " nm.");
-    return {firstPosition, *positions};
+    return {firstPosition, *positions, samples};
 }
 
-void acquire_long_ZYR(const LongSweep& sweep, std::uint32_t samples, ChannelMask channels)
+void acquire_long_ZYR(const LongSweep& sweep, ChannelMask channels)
 {
-    setAcquisitionLengths(samples + spareSamples, 0);
+    setAcquisitionLengths(sweep.samples + spareSamples, 0);
     armAcquisition();
     runSweep(sweep.firstPosition, sweep.positions);
-    RetrieveData(0, samples, channels);
+    RetrieveData(0, sweep.samples, channels);
 }
 
 void applyCalAtStart(std::span<float> p, std::span<float> s, float startNm, std::uint32_t samplesPerValue)
@@ -96,13 +97,13 @@ TransformedScan ZYR_Scan_Long(float startNm, float endNm, std::uint8_t type, boo
     const std::span<double> fringes = roomForFringes(samples);
     const std::span<float> work = temporaryFloats(2 * std::size_t{samples});
     requireSampling(Sampling::inTime);
-    const LongSweep sweep = planLongSweep(startNm, endNm);
+    const LongSweep sweep = planLongSweep(startNm, endNm, samples);
     const DeviceTiming timing = deviceTiming(type);
     requireCalibration();
 
     kv::throwIfFailed(setWavelength_sgl(startNm, endNm));
     selectSweepDecimation();
-    acquire_long_ZYR(sweep, samples, scanChannels);
+    acquire_long_ZYR(sweep, scanChannels);
     RetrieveData_Double(0, samples, maskOf(channel::reference), 0, fringes);
     const bool overflow = readChannelStatusFlags().isPolarisationOverRange();
 

@@ -10,18 +10,19 @@
 
 namespace wyx {
 
-/// What the laser is told to sweep, in the positions of a standard scan.
+/// What the laser is told to sweep is in the positions of a standard scan.
 struct LongSweep {
     float firstPosition;
     std::uint32_t positions;
+    std::uint32_t samples; ///< that are taken of it
 };
 
-/// The long-range span from the start on, doubled until it reaches the end. Sends nothing, and throws -3 for
-/// values that are no wavelengths.
-LongSweep planLongSweep(float startNm, float endNm);
+/// The long-range span from the start on, doubled until it reaches the end and lasts for so many samples.
+/// Sends nothing, and throws -3 for values that are no wavelengths.
+LongSweep planLongSweep(float startNm, float endNm, std::uint32_t samples);
 
-/// Sweeps, and retrieves so many samples of these channels.
-void acquire_long_ZYR(const LongSweep& sweep, std::uint32_t samples, ChannelMask channels);
+/// Sweeps, and retrieves these channels.
+void acquire_long_ZYR(const LongSweep& sweep, ChannelMask channels);
 
 /// Such a sweep is so short that one point of the calibration curves serves all of it: the one at its start.
 /// Each value stands for samplesPerValue samples.

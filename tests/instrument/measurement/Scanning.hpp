@@ -45,10 +45,10 @@ inline void calibrateIdeally(float startNm, std::uint32_t samples)
         }
         return curve;
     };
-    wyx::setCalCurves(curveFor(sim::setup().optics.p), curveFor(sim::setup().optics.s));
     wyx::calRecord().startNm = startNm;
     wyx::calRecord().endNm = static_cast<float>(nmAt(1));
     wyx::calRecord().pointCount = samples;
+    wyx::setCalCurves(curveFor(sim::setup().optics.p), curveFor(sim::setup().optics.s));
 }
 
 /// An instrument whose narrow band keeps its storage small: scans of up to 524288 samples, 10 nm.

@@ -15,8 +15,8 @@ using Floats = std::vector<float>;
 TEST(CalibrationGain, InterpolatesTheCurvesAndStaysOnThem)
 {
     prepareToScan();
-    wyx::setCalCurves(Floats{2, 10, 6, 8}, Floats{4, 4, 4, 4});
     wyx::calRecord().pointCount = 16;
+    wyx::setCalCurves(Floats{2, 10, 6, 8}, Floats{4, 4, 4, 4});
     setGainVectIndex(1);
 
     Floats p(14, 1);
