@@ -10,4 +10,7 @@ void check(int status);
 /* Scans whatever is connected, over the calibrated range. */
 void scan(uint8_t slot);
 
+/* Judges a link with a bad connector against a good one. */
+void productionTest(void);
+
 #endif

@@ -49,8 +49,7 @@ private:
     std::uint32_t next_ = 0;
 };
 
-/// After the first stretches, each round lists an event and the stretch behind it, and uses up at least one
-/// side's.
+/// After the first stretches, each round takes an event and the stretch behind it from one side or both.
 std::vector<Counterparts> alignFeatures(const LPTrace& reference, const LPTrace& trace)
 {
     FeatureCursor a(reference.generalTolerancesOnly ? std::span<const LPFeature>() : reference.features);

@@ -1,5 +1,4 @@
-// The parameter file. With a table of features it is the summary of an analysis, and the reference for the
-// next.
+// The parameter file. With a table of features it is the summary of an analysis, and can be a reference.
 #include "instrument/LogModules.hpp"
 #include "instrument/measurement/lightpath/LPTrace.hpp"
 #include "instrument/measurement/lightpath/TextFiles.hpp"
