@@ -257,7 +257,26 @@ KV_API int ZYRSDK_GetMeasurementDetails(uint8_t slot, const void* unused1, const
                                         char* gain, char* acquisitionDate, char* calibrationDate,
                                         char* fileName, char* descriptor);
 
-/* ---- Sensing ---- */
+/* ---- Sensing ----
+ *
+ * Scan the fibre at rest into the last slot, which is the reference, and then over the same wavelengths into
+ * another. That slot's graphs from WYX_GRAPH_SPECTRAL_SHIFT on show what has changed, with a point for each
+ * sensor. Begin their stretch before the first change, so that the delay which it causes is followed. They
+ * have fewer points than ZYRSDK_CalcDataSizes makes room for, and the count of ZYRSDK_CalcMeasurement holds
+ * for the axis too. */
+
+/* Each sensor averages over the gage length, 2 cm at first. Setting keeps the gage between 0.03 and 10 cm and
+ * the spacing within half the sensing length, and rounds both to whole points of the reference if that is
+ * loaded: read them back. Until then the sensors lie a third of the gage apart. */
+KV_API int ZYRSDK_GetSensingParameters(float* gageLengthCm, float* sensorSpacingCm, float* sensingLengthM);
+KV_API int ZYRSDK_SetSensingParameters(float gageLengthCm, float sensorSpacingCm, float sensingLengthM);
+
+/* How a sensor is matched with the reference; see SetSensingParamsAdvanced in sensing.h. */
+KV_API int ZYRSDK_GetSensingParametersAdvanced(float* minimumQuality, uint32_t* spareOrder, uint32_t* order,
+                                               float* offsetFactor, uint32_t* chirpSpan,
+                                               uint32_t* trialCount);
+KV_API int ZYRSDK_SetSensingParametersAdvanced(float minimumQuality, uint32_t spareOrder, uint32_t order,
+                                               float offsetFactor, uint32_t chirpSpan, uint32_t trialCount);
 
 /* Set: new scans leave out the corrections along the fibre, as measurements of strain and temperature need. 0
  * at first. */

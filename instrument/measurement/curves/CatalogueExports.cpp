@@ -34,6 +34,10 @@ std::string titlesOf(const GraphInfo& graph, std::uint8_t trace)
 
 } // namespace
 
+} // namespace wyx
+
+using namespace wyx;
+
 extern "C" int getNumGraphs(uint8_t domain)
 {
     return static_cast<int>(graphsOf(toDomain(domain)).size());
@@ -83,5 +87,3 @@ extern "C" int ZYR_GetGraphProperties(uint8_t trace, uint8_t domain, uint16_t gr
         kv::copyText({units, WYX_GRAPH_TEXT_BYTES}, info->units);
     });
 }
-
-} // namespace wyx

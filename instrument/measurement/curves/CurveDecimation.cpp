@@ -36,6 +36,10 @@ std::uint32_t getDecimationFactor(std::uint32_t pointCount)
     return canDecimate() ? pointCount / decimationSize : 1;
 }
 
+} // namespace wyx
+
+using namespace wyx;
+
 extern "C" int setDecimationSize(uint32_t size)
 {
     return findRadix2Num(size, KVMATH_RADIX2_NEAREST, &decimationSize);
@@ -45,5 +49,3 @@ extern "C" uint32_t getDecimationSize(void)
 {
     return decimationSize;
 }
-
-} // namespace wyx

@@ -55,6 +55,10 @@ BasicTraces<Value> hostTraces(std::size_t count, Value* sReal, Value* sImag, Val
 
 } // namespace
 
+} // namespace wyx
+
+using namespace wyx;
+
 extern "C" int CalcGraphDataSizes_sgl(uint8_t slot, uint16_t domain, uint16_t graph, uint8_t decimate,
                                       float start, float width, uint8_t unit, uint32_t* subCurveCount,
                                       uint32_t* pointCount, uint32_t* first, uint32_t* count)
@@ -138,5 +142,3 @@ extern "C" int ZYR_PutSP(uint8_t slot, uint32_t first, uint32_t count, const flo
         copyTraces(hostTraces(count, sReal, sImag, pReal, pImag), stretchOf(origin, slot, {first, count}));
     });
 }
-
-} // namespace wyx

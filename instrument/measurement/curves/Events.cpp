@@ -182,6 +182,10 @@ std::vector<Event> searchEvents(const ZyrMeas& record, std::size_t maxEvents)
 
 } // namespace
 
+} // namespace wyx
+
+using namespace wyx;
+
 extern "C" int setEventParams(float reflectionThresholdDb, float lossThresholdDb, float integrationLengthM,
                               float eventWindowM, float searchStartM, float searchEndM)
 {
@@ -207,5 +211,3 @@ extern "C" int findEvents(uint8_t slot, uint32_t maxEvents, uint32_t* eventCount
         }
     });
 }
-
-} // namespace wyx

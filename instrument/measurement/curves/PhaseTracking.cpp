@@ -89,6 +89,10 @@ struct Tracker {
 
 } // namespace
 
+} // namespace wyx
+
+using namespace wyx;
+
 extern "C" int trackPhaseNormalFast(const double* re, const double* im, double* phase, double* offsetOut,
                                     uint32_t /*reserved1*/, const double* refA, const double* refB,
                                     uint32_t /*reserved2*/, uint32_t n, double decay, double gain,
@@ -103,5 +107,3 @@ extern "C" int trackPhaseNormalFast(const double* re, const double* im, double* 
             tracker.refine();
     });
 }
-
-} // namespace wyx

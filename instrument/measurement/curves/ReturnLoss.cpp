@@ -110,6 +110,10 @@ void rememberIntegratedLoss(float lossDb)
     (remembered.firstDb == 0 ? remembered.firstDb : remembered.latestDb) = lossDb;
 }
 
+} // namespace wyx
+
+using namespace wyx;
+
 extern "C" void calcIntegratedLoss_sgl(uint8_t warn, uint8_t slot, float position, uint8_t unit, float width,
                                        float* lossDb, uint32_t* first, uint32_t* count, uint8_t* warning)
 {
@@ -129,5 +133,3 @@ extern "C" int getDiffLoss(float* differenceDb)
     remembered = {};
     return kv::status::ok;
 }
-
-} // namespace wyx

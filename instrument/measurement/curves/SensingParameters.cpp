@@ -41,6 +41,10 @@ SensingParameters& sensingParameters()
     return parameters;
 }
 
+} // namespace wyx
+
+using namespace wyx;
+
 extern "C" void set_gagelength(float gageLengthCm)
 {
     sensingParameters().gageLengthCm = gageLengthCm;
@@ -124,5 +128,3 @@ extern "C" void GetSensingParams(float* gageLengthCm, float* sensorSpacingCm, fl
     *chirpSpan = stored.chirpSpan;
     *trialCount = stored.trialCount;
 }
-
-} // namespace wyx

@@ -42,6 +42,10 @@ SensorGrid layOutSensors(const kv::Origin& origin, const MeasHeader& header, std
     return {exactGage, gage, step, std::min(sampleCount / step + 1, sampleCount)};
 }
 
+} // namespace wyx
+
+using namespace wyx;
+
 extern "C" void res_cm_to_step_and_width(uint8_t slot, double resolutionCm, double factor, double* step,
                                          double* width)
 {
@@ -50,5 +54,3 @@ extern "C" void res_cm_to_step_and_width(uint8_t slot, double resolutionCm, doub
     *step = loaded ? resolutionCm / 100 / sampleLengthM(record->header) : 0;
     *width = loaded ? *step * factor : 0;
 }
-
-} // namespace wyx

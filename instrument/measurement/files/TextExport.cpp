@@ -147,6 +147,10 @@ void saveTxtFile(const ZyrMeas& record, const std::string& path, const TextReque
 
 } // namespace
 
+} // namespace wyx
+
+using namespace wyx;
+
 extern "C" int saveZyrTextFile_sgl(uint8_t slot, const char* path, const uint16_t* graphs,
                                    uint16_t graphCount, uint8_t domain, uint8_t decimate, uint8_t xUnit,
                                    float resolutionMm, float start, float width, uint8_t rangeUnit)
@@ -167,5 +171,3 @@ extern "C" int saveZyrTextFile_sgl(uint8_t slot, const char* path, const uint16_
         saveTxtFile(loadedRecord({modules::zyr, "saveZyrTextFile_sgl"}, slot), path, request);
     });
 }
-
-} // namespace wyx
