@@ -63,8 +63,8 @@ const Figure analysis{"lightPath/2M", {.atMost = 10}, [](Run& run) {
                           run.compare(fft(points4M), [] { return timeAnalysis(points2M); });
                       }};
 
-// The windows grow with the points, as they do in a wider scan. From 2^18 points to 2^21, n log n grows by 8
-// x 21 / 18.
+// The windows grow with the points, as they do in a wider scan. The target is the growth of n log n from
+// 2^18 points to 2^21.
 const Figure growth{"lightPath/growth", {.atMost = 8.0 * 21 / 18}, [](Run& run) {
                         setUp();
                         run.compare({"256k points", [] { return timeAnalysis(points2M / 8); }},
