@@ -1,5 +1,5 @@
-/* A day's work with the instrument: calibrate, measure a link, keep the result, judge other links.
- * scripts/demo runs it.
+/* A day's work with the instrument: calibrate, measure a link, keep the result, sense strain, judge other
+ * links. scripts/demo runs it.
  *
  * The ZYRSDK_ calls are those of any program. The Sim_ calls stand for the hands that plug fibres in. */
 #include "demo.h"
@@ -155,6 +155,7 @@ int main(void)
     calibrate();
     measureLink(0);
     saveAndExport(0, 1);
+    measureStrain();
     productionTest();
     check(ZYRSDK_Shutdown());
     return EXIT_SUCCESS;

@@ -13,4 +13,7 @@ void scan(uint8_t slot);
 /* Judges a link with a bad connector against a good one. */
 void productionTest(void);
 
+/* Measures a strained stretch of fibre. */
+void measureStrain(void);
+
 #endif

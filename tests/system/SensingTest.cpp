@@ -1,0 +1,128 @@
+// Strain, heat and events, against what was done to the simulated fibre.
+#include "tests/system/Host.hpp"
+
+#include <wyx/events.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using namespace test;
+
+constexpr std::uint8_t referenceSlot = 4;
+constexpr double gageM = 0.02;
+
+/// Scans the fibre at rest, and then with the stretches.
+void scanBeforeAndAfter(const std::vector<sim::Stretch>& stretches)
+{
+    sim::Fibre fibre{.lengthM = 4};
+    startCalibrated({.fibre = fibre}, wideRange);
+    require(ZYRSDK_SetSensingFlag(1));
+    require(ZYRSDK_SetGainIndex(4));
+    acquire(referenceSlot, wideRange);
+    fibre.stretches = stretches;
+    sim::connect(fibre);
+    acquire(0, wideRange);
+    require(ZYRSDK_SetSensingParameters(100 * gageM, 0.5F, 1));
+}
+
+/// Of the sensors whose gage lies between the two places.
+double rmsError(const Curve& curve, double fromM, double toM, double expected)
+{
+    double sum = 0;
+    int count = 0;
+    for (std::size_t i = 0; i < curve.x.size(); ++i)
+        if (curve.x[i] > fromM + gageM / 2 && curve.x[i] < toM - gageM / 2) {
+            sum += std::pow(curve.y[i] - expected, 2);
+            ++count;
+        }
+    return std::sqrt(sum / count);
+}
+
+/// The first and the last sensor around a stretch that read its value, within a quarter.
+void expectEdges(const Curve& curve, const sim::Stretch& stretch, double value)
+{
+    std::vector<float> reading;
+    for (std::size_t i = 0; i < curve.x.size(); ++i)
+        if (curve.x[i] > stretch.fromM - 0.1 && curve.x[i] < stretch.toM + 0.1 &&
+            std::abs(curve.y[i] / value - 1) < 0.25)
+            reading.push_back(curve.x[i]);
+    ASSERT_FALSE(reading.empty());
+    EXPECT_NEAR(reading.front(), stretch.fromM, gageM);
+    EXPECT_NEAR(reading.back(), stretch.toM, gageM);
+}
+
+TEST(Sensing, StrainAndHeatReadAsApplied)
+{
+    const std::vector<sim::Stretch> stretches{
+        {0.7, 1.0, 100}, {1.3, 1.6, -100}, {1.9, 2.4, 1000}, {2.7, 3.0, 0, 10}};
+    scanBeforeAndAfter(stretches);
+    const Curve strain = readCurve(0, WYX_GRAPH_STRAIN, 0.5F, 2.85F);
+    const Curve heat = readCurve(0, WYX_GRAPH_TEMPERATURE_CHANGE, 0.5F, 2.85F);
+
+    for (const sim::Stretch& stretch : stretches) {
+        SCOPED_TRACE(testing::Message() << "from " << stretch.fromM << " m");
+        const bool heated = stretch.warmingC != 0;
+        const Curve& curve = heated ? heat : strain;
+        const double value = heated ? stretch.warmingC : stretch.microstrain;
+        const double tolerance = heated ? 0.3 : 2;
+        EXPECT_LT(rmsError(curve, stretch.fromM, stretch.toM, value), tolerance + 0.01 * std::abs(value));
+        EXPECT_LT(rmsError(curve, stretch.toM, stretch.toM + 0.3, 0), tolerance);
+        expectEdges(curve, stretch, value);
+    }
+}
+
+TEST(Sensing, TheTemporalShiftGrowsAlongAStrainedStretch)
+{
+    scanBeforeAndAfter({{1, 3, 1000}});
+    require(ZYRSDK_SetSensingParametersAdvanced(2, 12, 12, 1, 20, 5)); // without the offset factor's 2 %
+    const Curve delay = readCurve(0, WYX_GRAPH_TEMPORAL_SHIFT, 0.5F, 3);
+
+    // The delay grows by the share by which the spectrum falls.
+    const double share = 1000 / sim::microstrainPerGhz / (299792458 / 1550.0);
+    const double psPerMetre = share * 2 * 1.5 / 0.299792458 * 1000;
+    for (std::size_t i = 0; i < delay.x.size(); ++i)
+        ASSERT_NEAR(delay.y[i], psPerMetre * std::clamp(delay.x[i] - 1.0, 0.0, 2.0), psPerMetre * gageM)
+            << "at " << delay.x[i] << " m";
+
+    // The gage has followed that delay of 20 of its 263 points, and so it matches again behind the stretch.
+    EXPECT_NEAR(readCurve(0, WYX_GRAPH_SHIFT_QUALITY, 0.5F, 3).y.back(), 1, 0.03);
+
+    float minimumQuality = 0, offsetFactor = 0;
+    std::uint32_t spareOrder = 0, order = 0, chirpSpan = 0, trialCount = 0;
+    require(ZYRSDK_GetSensingParametersAdvanced(&minimumQuality, &spareOrder, &order, &offsetFactor,
+                                                &chirpSpan, &trialCount));
+    EXPECT_EQ(std::tuple(minimumQuality, offsetFactor, chirpSpan, trialCount), std::tuple(2, 1, 20U, 1U));
+    float gageCm = 0, spacingCm = 0, lengthM = 0;
+    require(ZYRSDK_GetSensingParameters(&gageCm, &spacingCm, &lengthM));
+    EXPECT_NEAR(spacingCm, 100 * delay.step(), 1e-4);
+}
+
+TEST(Events, ALinksReflectionsAndItsLossAreEachFoundOnce)
+{
+    const sim::Fibre link{.lengthM = 12, .reflections = {{2, -55}, {10, -35}}, .losses = {{6, 1.5}}};
+    startCalibrated({.fibre = link}, wideRange);
+    require(ZYRSDK_SetGainIndex(2));
+    acquire(0, wideRange);
+    // The scatter itself sums to -80 dB over the integration length.
+    setEventParams(-70, -1, 0.1F, 0.3F, 0.5F, 11.5F);
+
+    constexpr std::uint32_t room = 20;
+    std::uint8_t types[room] = {};
+    float positionsM[room] = {}, levelsDb[room] = {}, sizesDb[room] = {};
+    std::uint32_t count = 0;
+    require(findEvents(0, room, &count, types, positionsM, levelsDb, sizesDb));
+
+    ASSERT_THAT(std::vector(types, types + count),
+                testing::ElementsAre(WYX_EVENT_REFLECTION, WYX_EVENT_REFLECTION, WYX_EVENT_LOSS));
+    EXPECT_NEAR(positionsM[0], 10, 1e-4);
+    EXPECT_NEAR(levelsDb[0], -35 - 2 * 1.5, 0.2);
+    EXPECT_NEAR(positionsM[1], 2, 1e-4);
+    EXPECT_NEAR(levelsDb[1], -55, 0.2);
+    // The size is the same wherever the two sums lie on either side of the loss.
+    EXPECT_NEAR(positionsM[2], 6, 0.15);
+    EXPECT_NEAR(sizesDb[2], -1.5, 0.25);
+}
+
+} // namespace
