@@ -22,6 +22,12 @@ if(WYX_WERROR)
     add_compile_options(-Werror)
 endif()
 
+# g++ 12 takes `aStruct = f()` to overwrite the struct even when f throws, and drops what was stored in it
+# before. A handler then reads garbage in place of the earlier value. This keeps such stores.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:--param=dse-max-alias-queries-per-store=0>)
+endif()
+
 if(CMAKE_BUILD_TYPE STREQUAL "Sanitize")
     set(sanitizers -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all)
     add_compile_options(-O1 -g1 -fno-omit-frame-pointer -D_GLIBCXX_ASSERTIONS ${sanitizers})
