@@ -1,8 +1,9 @@
 /* The wavelength range that is calibrated, and the scan ranges that can be chosen. Wavelengths are in nm.
  *
- * There are two records. The selector WYX_CAL_RECORD names the one that scans, calibration and calibration
- * files use; any other selector names a second one, which is the host's to use. Parameters 2, 4, 6 and 7 are
- * only kept for the host. The statuses are 0, or -1 without memory. */
+ * There are two records. The selector WYX_CAL_RECORD names the one that the next calibration covers and that
+ * a calibration file sets; changing it leaves the active curves at their own wavelengths. Any other selector
+ * names a second one, which is the host's to use. Parameters 2, 4, 6 and 7 are only kept for the host. The
+ * statuses are 0, or -1 without memory. */
 #ifndef WYX_CALIBRATION_RANGE_H
 #define WYX_CALIBRATION_RANGE_H
 

@@ -16,8 +16,7 @@
  *
  * A slot holds one measurement; they count from 0, and Init says how many there are. Wavelengths are in nm. A
  * stretch of fibre is a start and a width in a unit (WYX_UNIT_M, ...), counted from the front panel; start
- * and width both 0 mean all of it. Levels are in dB and negative: a fair connector reads -45. A flag is 0
- * or 1.
+ * and width both 0 mean all of it. Levels are in dB and negative: a fair connector reads -45.
  *
  * The caller owns every buffer, and no pointer may be null, unless a comment says otherwise. Every text that
  * the library writes needs room for ZYRSDK_TEXT_BYTES. Call from one thread at a time. */

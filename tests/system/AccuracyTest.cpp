@@ -37,9 +37,7 @@ void expectAsConnected(const std::vector<sim::Reflection>& reflections)
 TEST(Accuracy, ReflectionsAtEveryLevelPolarisationAndGain)
 {
     startCalibrated(steepDetectors(), wideRange);
-    // With the controller at mid-travel, the detectors see each polarisation as it is given.
-    sim::setMotorPosition(4, 3500);
-    sim::setMotorPosition(5, 3500);
+    centreController();
 
     // Each gain step doubles the signal, so it gets reflections that are weak enough not to clip.
     const std::vector<double> strongestDb{-30, -32, -38, -45, -54};

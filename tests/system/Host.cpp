@@ -57,6 +57,12 @@ void startCalibrated(const sim::Setup& setup, Wavelengths range)
     sim::clearJournal();
 }
 
+void centreController()
+{
+    for (const int motor : {4, 5})
+        sim::setMotorPosition(motor, sim::setup().motorTravelSteps / 2);
+}
+
 void acquire(std::uint8_t slot, Wavelengths range)
 {
     std::uint8_t wavelengthCalFailed = 0;

@@ -30,6 +30,10 @@ void calibrate(Wavelengths range = narrowRange);
 /// Both, and an empty journal.
 void startCalibrated(const sim::Setup& setup = {}, Wavelengths range = narrowRange);
 
+/// Calibration leaves the polarisation controller anywhere. At mid-travel it changes nothing, and the
+/// detectors see each reflection's polarisation as it is given.
+void centreController();
+
 /// A scan that must raise neither flag.
 void acquire(std::uint8_t slot = 0, Wavelengths range = narrowRange);
 
