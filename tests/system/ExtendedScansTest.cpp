@@ -1,6 +1,7 @@
 // Long-range and spot scans of a known fibre, after a real calibration.
 #include "tests/system/Host.hpp"
 
+#include <wyx/profile.h>
 #include <wyx/spot_scan.h>
 
 namespace {
@@ -122,7 +123,7 @@ TEST(SpotScan, InRealTimeReturnsTheCurveOfItsSlot)
     EXPECT_EQ(x, first.x);
     EXPECT_EQ(y, first.y);
     EXPECT_EQ(subCurves, 1U);
-    EXPECT_NEAR(stepNs, 400.0 / 131072, 1e-7);
+    EXPECT_FLOAT_EQ(stepNs, CfgGetTriggerDelay() / 131072); // as the calibration has measured it
     EXPECT_NEAR(returnLossDb(0, 2), -30, 0.5);
 
     sim::setup().fibre.reflections[0].returnLossDb = -40;

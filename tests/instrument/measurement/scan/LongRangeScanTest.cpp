@@ -7,6 +7,7 @@
 #include <wyx/settings.h>
 #include <wyx/spot_scan.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -127,6 +128,24 @@ TEST(LongRangeScan, IsSharpOnlyAtTheDelayOfTheDevice)
     EXPECT_FALSE(record().header.frequencyWindowApplied);
 }
 
+TEST(LongRangeScan, TakesItsOwnSweepRateAndLeavesTheDecimationAsItWas)
+{
+    prepare({.eeprom = {{"Ext Length Sweep Rate (nm/sec)", "15"}}});
+    std::uint8_t unused = 0;
+    require(SetInstrumentDeciCfg(1, 0, 0, &unused, &unused));
+    wyx::setLongRangePoints(samples);
+    calibrateIdeally(1545, 262144);
+    setFreqFilterFlag(1);
+    for (const bool spot : {false, true}) {
+        SCOPED_TRACE(spot);
+        require(spot ? scanSpot(1547, reflectorM, 1.4 * spanNm) : scan());
+        EXPECT_NEAR(peak().positionM, reflectorM, sampleM / 1.5);
+        EXPECT_NEAR(peak().powerDb, -45, 0.3);
+        EXPECT_EQ(record().header.sweepRate, 15);
+        EXPECT_EQ(CfgGetDeciFactor(), 2);
+    }
+}
+
 TEST(LongRangeScan, AppliesTheRollOffAndReportsClipping)
 {
     // The reflector beats at 15033 ns x 1248 GHz/s, which is 18.76 MHz.
@@ -232,7 +251,8 @@ TEST(ExtendedSpotScan, SetsTheSignalProcessorUpAndTakesItsTuning)
         "4233=01",         "4238=C8",         "4351=08",         "423C=0C", "423D=DA 423E=00",
         "4236=C2 4237=04", "4234=CC 4235=CC", "423A=00 423B=80", "4028=01", "4330=34 4331=1F 4332=00 4333=00",
         "4230=01"};
-    EXPECT_FALSE(std::ranges::search(commands, setUp).empty()) << PrintToString(commands);
+    EXPECT_TRUE(std::search(commands.begin(), commands.end(), setUp.begin(), setUp.end()) != commands.end())
+        << PrintToString(commands);
 }
 
 TEST(ExtendedSpotScan, SweepsForAsLongAsItSamples)
