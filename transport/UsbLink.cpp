@@ -52,6 +52,13 @@ kv::Version UsbLink::getVersion() const
     return getUsbLinkVersion();
 }
 
+/// A host comes here without any fault of its own when it could not connect again to a device that has gone.
+void UsbLink::requireDevice(const kv::Origin& origin) const
+{
+    if (!isConnected())
+        kv::failCommunication(origin, "Cypress USB device not connected.");
+}
+
 /// Runs a step that moves data. When it fails, there is no knowing how much of them the instrument has seen
 /// or is yet to send.
 template <class Step, class... Parts>
@@ -70,7 +77,7 @@ decltype(auto) UsbLink::exchange(const kv::Origin& origin, Step&& step, const Pa
 void UsbLink::send(std::span<std::uint8_t> frame, const kv::Timeout& timeout)
 {
     constexpr kv::Origin origin{module, "UsbLink::send"};
-    kv::assertTrue(origin, "isConnected()", isConnected());
+    requireDevice(origin);
     kv::assertAtLeast(origin, "frame.size()", frame.size(), dataOffset);
     exchange(
         origin, [&] { sendCommand(frame, timeout); }, "From here.");
@@ -96,7 +103,7 @@ void UsbLink::sendCommand(std::span<std::uint8_t> frame, const kv::Timeout& time
 std::size_t UsbLink::recv(std::span<std::uint8_t> frame, const kv::Timeout& timeout)
 {
     constexpr kv::Origin origin{module, "UsbLink::recv"};
-    kv::assertTrue(origin, "isConnected()", isConnected());
+    requireDevice(origin);
     const auto receive = [&] {
         return pendingBulkIn_ == 0 ? PacketCommPlugin::recv(frame, timeout) : recvBulkReply(frame, timeout);
     };

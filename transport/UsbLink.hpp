@@ -47,6 +47,7 @@ private:
     void takeEndpoints();
 
     // UsbLink.cpp
+    void requireDevice(const kv::Origin& origin) const;
     template <class Step, class... Parts>
     decltype(auto) exchange(const kv::Origin& origin, Step&& step, const Parts&... context);
     void sendCommand(std::span<std::uint8_t> frame, const kv::Timeout& timeout);

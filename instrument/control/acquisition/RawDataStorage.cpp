@@ -76,21 +76,23 @@ constexpr std::string_view allocationFailed = "Failed to allocate raw data stora
 
 // ---- The measurement layout ----
 
-void addMemMapRow(std::string_view name, std::string_view description, std::size_t bytes, std::uint32_t count)
+void fillMemMapEntry(std::string_view name, std::string_view description, std::size_t bytes,
+                     std::uint32_t count)
 {
     RawDataStorage& state = storage();
-    kv::assertBelow({modules::memManager, "fillMemMapEntry"}, "num", state.memMapCount, memMapRows);
+    kv::assertBelow(modules::memManager, "num", state.memMapCount, memMapRows);
     state.memMap[state.memMapCount++] = {name, description, bytes, sizeof(float), count};
 }
 
 void fillMemMap(const Layout& layout, std::uint8_t slots)
 {
-    addMemMapRow("Raw Data Buffer", "Used to store raw FLOAT32 data", layout.raw.size_bytes(), channelCount);
-    addMemMapRow("ZYR Trace Memory", "2 Segments required for each trace",
-                 slots * layout.segments[0].size_bytes(), 2U * slots);
+    fillMemMapEntry("Raw Data Buffer", "Used to store raw FLOAT32 data", layout.raw.size_bytes(),
+                    channelCount);
+    fillMemMapEntry("ZYR Trace Memory", "2 Segments required for each trace",
+                    slots * layout.segments[0].size_bytes(), 2U * slots);
     if (!layout.calVectors.empty())
-        addMemMapRow("ZYR Cal Data", "Calibration Vectors W and Y", layout.calVectors.size_bytes(), 2);
-    addMemMapRow("Temporary Memory", "", layout.temporary.size_bytes(), 2);
+        fillMemMapEntry("ZYR Cal Data", "Calibration Vectors W and Y", layout.calVectors.size_bytes(), 2);
+    fillMemMapEntry("Temporary Memory", "", layout.temporary.size_bytes(), 2);
 }
 
 void createMeasurementLayout(std::uint8_t slots, float calibrationLengthNs, bool noCal)

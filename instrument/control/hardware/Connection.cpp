@@ -33,7 +33,7 @@ Connection* connection = nullptr;
 
 void connect()
 {
-    // Only one connection at a time can claim the device, so an earlier one stands aside for the attempt.
+    // An earlier connection stands aside for the attempt, so that the bus is searched afresh.
     kv::ScopeExit resumeEarlier([] {
         if (connection != nullptr)
             connection->plugin->connect(kv::Timeout(0));

@@ -27,6 +27,12 @@ struct GainTable {
 
 constinit GainTable gains;
 
+void applyStep(const GainStep& step)
+{
+    SetAdcChanGain(channel::s, step.sDac);
+    SetAdcChanGain(channel::p, step.pDac);
+}
+
 } // namespace
 
 void initGainTable(std::span<const std::uint16_t> sDacs, std::span<const std::uint16_t> pDacs)
@@ -44,9 +50,9 @@ std::uint8_t setGainVectorIndex(std::uint8_t index)
     index = std::min<std::uint8_t>(index, ProfileRecord::gainStepCount - 1);
 
     // Scans divide by the selected step's gain, so both channels must stay at the step that is on record.
-    SetAdcChanGain(channel::s, gains.steps[index].sDac);
-    kv::ScopeExit undo([] { SetAdcChanGain(channel::s, selectedGainStep().sDac); });
-    SetAdcChanGain(channel::p, gains.steps[index].pDac);
+    // A setting that failed may have reached its DAC all the same, to be loaded with the next one.
+    kv::ScopeExit undo([] { applyStep(selectedGainStep()); });
+    applyStep(gains.steps[index]);
     undo.dismiss();
     return std::exchange(gains.selected, index);
 }

@@ -143,6 +143,11 @@ int setState(std::uint8_t on)
     });
 }
 
+int setPower(float powerMw)
+{
+    return statusOf([&] { sendChecked("POW %f", powerMw); });
+}
+
 int sweep()
 {
     return statusOfCommand("SCAN");
@@ -170,7 +175,7 @@ LaserDriver newFocusDriver()
             .setWavelength = setWavelengthNF8700,
             .setWLwithoutDacExtend = setWavelengthNF8700,
             .setState = setState,
-            .setPower = [](float powerMw) { return statusOfCommand("POW %f", {powerMw}); },
+            .setPower = setPower,
             .setSweepState = setSweepState,
             .setup = setup,
             .sweep = sweep,

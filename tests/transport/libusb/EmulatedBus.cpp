@@ -96,6 +96,12 @@ void EmulatedBus::unplug()
     claimant_ = nullptr;
 }
 
+std::string EmulatedBus::nodeFile() const
+{
+    const std::unique_ptr<gchar, void (*)(gpointer)> root(umockdev_testbed_get_root_dir(testbed_), g_free);
+    return root.get() + node_;
+}
+
 gboolean EmulatedBus::onIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, EmulatedBus* bus)
 {
     const int error = bus->node_ == umockdev_ioctl_client_get_devnode(client) ? bus->serve(client) : ENODEV;

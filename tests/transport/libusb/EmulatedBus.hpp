@@ -22,6 +22,9 @@ public:
     void plugIn(std::uint16_t vendor = 0x04B4, std::uint16_t product = 0x1004);
     void unplug();
 
+    /// The file that stands for the device node, and whose mode counts for it.
+    [[nodiscard]] std::string nodeFile() const;
+
     std::atomic<bool> claimedElsewhere = false;
     std::atomic<int> resets = 0;
     std::atomic<int> clearedHalts = 0;

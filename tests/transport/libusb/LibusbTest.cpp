@@ -4,9 +4,7 @@
 #include "tests/support/Files.hpp"
 #include "tests/transport/libusb/EmulatedBus.hpp"
 
-#include <wyx/acquisition.h>
-#include <wyx/configuration.h>
-#include <wyx/front_end.h>
+#include <wyx/diagnostics.h>
 #include <wyx/hardware.h>
 #include <wyx/laser.h>
 #include <wyx/profile.h>
@@ -15,6 +13,11 @@
 #include <KvCore/PluginLoader.hpp>
 
 #include <cstdlib>
+#include <filesystem>
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -45,18 +48,17 @@ protected:
     LogCapture log;
 };
 
-/// Arms an acquisition of this many samples that begins with the laser's next sweep.
-void arm(kv::CommPlugin& plugin, std::uint32_t samples)
+/// From now on the mode of a file binds this thread, even if it is root's.
+void heedFileModes()
 {
-    const auto byte = [&](int place) { return static_cast<std::uint8_t>(samples >> (8 * place)); };
-    std::vector<std::uint8_t> frame{0,    0x01, 0,       0,    0,    0,       0,    0, // write registers
-                                    0x3C, 0x41, byte(0), 0x3D, 0x41, byte(1), 0x3E, 0x41, byte(2),
-                                    0x3F, 0x41, byte(3), 0x10, 0x41, 1};
-    plugin.send(frame, kv::Timeout(4000));
-    plugin.recv(frame, kv::Timeout(4000));
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    std::array<__user_cap_data_struct, _LINUX_CAPABILITY_U32S_3> capabilities{};
+    ASSERT_EQ(syscall(SYS_capget, &header, capabilities.data()), 0);
+    capabilities[0].effective &= ~(1U << CAP_DAC_OVERRIDE);
+    ASSERT_EQ(syscall(SYS_capset, &header, capabilities.data()), 0);
 }
 
-int countCrossings(std::span<const std::int16_t> samples)
+int countCrossings(std::span<const float> samples)
 {
     int crossings = 0;
     for (std::size_t i = 1; i < samples.size(); ++i)
@@ -70,28 +72,25 @@ TEST_F(Libusb, ReadsTheConfigurationAndAcquiresASweep)
                 .fibre = {.reflections = {{.positionM = 3, .returnLossDb = -25}}}});
     bus.plugIn();
     ASSERT_TRUE(succeeds(initCypress()));
-    ASSERT_TRUE(succeeds(LoadConfiguration()));
+    ASSERT_TRUE(succeeds(configureSysDiag()));
+    ASSERT_TRUE(succeeds(LoadCfg_SysDiag()));
     EXPECT_EQ(CfgGetTriggerDelay(), 500);
-
-    constexpr std::uint32_t count = 360'000;
-    const auto plugin = loadPlugin();
-    plugin->connect(kv::Timeout(0));
-    ASSERT_TRUE(succeeds(setLaserType(CfgGetLaserType())));
     ASSERT_TRUE(succeeds(setLaserState(1)));
-    ASSERT_TRUE(succeeds(setWavelength_sgl(1545, 1555)));
-    ASSERT_TRUE(succeeds(SetTriggerMode(1, 0, 1)));
-    arm(*plugin, count);
-    ASSERT_TRUE(succeeds(setSweepState(1)));
-    kv::kvsleep(10'000);
 
-    std::vector<std::int16_t> samples(2 * count);
-    ASSERT_TRUE(succeeds(ReadChannelData(0, count, 0x22, samples.data())));
-    EXPECT_EQ(bus.largestTransferBytes, 0x100000);
+    std::uint32_t count = 0;
+    std::uint8_t overRange = 0;
+    std::array<std::uint8_t, 6> channelsOverRange{};
+    ASSERT_TRUE(succeeds(acquireSysDiagData(1545, 1547, &count, &overRange, channelsOverRange.data(), 0)));
+    ASSERT_EQ(count, 131072U);
+    EXPECT_EQ(bus.largestTransferBytes, 0x100000) << "six channels of these are 1.5 MiB";
 
     // A fringe takes as many samples as the reflection's delay goes into the trigger's.
     const double fringes = count * (20 + 2 * 1.5 * 3 / 0.299792458) / 500;
-    EXPECT_NEAR(countCrossings(std::span(samples).first(count)), 2 * fringes, 2);
-    EXPECT_NEAR(countCrossings(std::span(samples).last(count)), 2 * fringes, 2);
+    std::vector<float> samples(count);
+    for (const std::uint8_t channel : {1, 5}) {
+        ASSERT_TRUE(succeeds(retrieveRawData(channel, samples.data(), &count, 0)));
+        EXPECT_NEAR(countCrossings(samples), 2 * fringes, 2);
+    }
 }
 
 TEST_F(Libusb, DownloadsFirmwareToABareMicroController)
@@ -137,6 +136,20 @@ TEST_F(Libusb, LeavesAnInstrumentAloneThatAnotherProcessHolds)
     EXPECT_EQ(bus.resets, 0);
 
     bus.claimedElsewhere = false;
+    EXPECT_TRUE(succeeds(initCypress()));
+}
+
+TEST_F(Libusb, SaysWhenTheUserMayNotOpenTheDevice)
+{
+    using std::filesystem::perms;
+    bus.plugIn();
+    heedFileModes();
+    std::filesystem::permissions(bus.nodeFile(), perms::owner_read);
+    EXPECT_TRUE(failsWith(initCypress(), -1, communicationFailure));
+    EXPECT_THAT(log.texts(), Contains(HasSubstr("libusb could not open the device: Access denied")));
+    EXPECT_THAT(log.texts(), Contains("Cypress USB unable to open device 0."));
+
+    std::filesystem::permissions(bus.nodeFile(), perms::owner_read | perms::owner_write);
     EXPECT_TRUE(succeeds(initCypress()));
 }
 

@@ -4,6 +4,7 @@
 #include "tests/support/Failures.hpp"
 
 #include <KvCore/ScopeExit.hpp>
+#include <KvCore/platform/Memory.hpp>
 #include <wyx/configuration.h>
 
 #include <algorithm>
@@ -186,6 +187,14 @@ TEST(RawDataStorage, AnOrdinaryUserLocksWhatIsAllowed)
     }
     releaseRawDataStorage();
     EXPECT_EQ(processBytes("VmLck:"), 0u);
+
+    // A limit that would do, but that the host has used up, is a failure. The layout can still be used.
+    const kv::platform::VirtualBlock hostsOwn(allowedBytes);
+    ASSERT_TRUE(hostsOwn.lock(allowedBytes));
+    configure();
+    EXPECT_TRUE(failsWith(CreateRawDataStorageGeneric(), -1, "Failed to lock storage"));
+    EXPECT_TRUE(failsWith(CreateRawDataStorage_SysDiag(), -1, "Unable to lock memory"));
+    EXPECT_FALSE(getRawDataBuffer().empty());
 }
 
 } // namespace

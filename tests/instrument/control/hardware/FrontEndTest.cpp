@@ -26,12 +26,16 @@ TEST(Gain, AStepThatIsNotTakenLeavesBothChannelsAtTheEarlierOne)
 {
     connectInstrument();
     setGainVectIndex(1);
-    sim::failCommand(0x01, 4, 2);
-    EXPECT_EQ(setGainVectIndex(3), WYX_GAIN_NOT_SET);
-    EXPECT_TRUE(failsWith(-1, -1, "Setting the DAC failed"));
-    EXPECT_EQ(getGainVectIndex(), 1);
-    EXPECT_EQ(sim::peekRegister(0x4140, 2), 1500U);
-    EXPECT_EQ(sim::peekRegister(0x4142, 2), 1500U);
+    // Each channel takes two commands: the value, and the loading of the DACs.
+    for (const std::size_t skipped : {0, 1, 2, 3}) {
+        SCOPED_TRACE(skipped);
+        sim::failCommand(0x01, 4, skipped);
+        EXPECT_EQ(setGainVectIndex(3), WYX_GAIN_NOT_SET);
+        EXPECT_TRUE(failsWith(-1, -1, "Setting the DAC failed"));
+        EXPECT_EQ(getGainVectIndex(), 1);
+        EXPECT_EQ(sim::peekRegister(0x4140, 2), 1500U);
+        EXPECT_EQ(sim::peekRegister(0x4142, 2), 1500U);
+    }
 }
 
 TEST(Gain, Labels)

@@ -53,6 +53,10 @@ TEST(Connection, CanBeMadeAgainAndOutlivesAFailedAttempt)
     sim::failCommand(readRegisters, 1);
     EXPECT_TRUE(failsWith(initCypress(), -1, "The device failed to power on correctly."));
     EXPECT_TRUE(succeeds(SetLED(0, 0)));
+
+    sim::setup().usb.plugged = false;
+    EXPECT_EQ(initCypress(), -1);
+    EXPECT_TRUE(failsWith(SetLED(0, 1), -1, HasSubstr("Communication failure")));
 }
 
 TEST(Versions, ReadAsTextAndCompareByPart)
@@ -150,6 +154,12 @@ TEST(Eeprom, SectionsLieAtTheirAddresses)
     EXPECT_THAT(wyx::ReadEEPROM_DeciSection(), testing::FieldsAre(2, 3));
     require(WriteEEPROM_Deci(4));
     EXPECT_THAT(sim::eeprom().subspan(0x7000, 2), ElementsAre(4, 0));
+
+    uint16_t address = 0, size = 0;
+    require(GetEepromCfgBankInfo(&address, &size));
+    EXPECT_THAT((std::array{address, size}), ElementsAre(0x4000, 4096));
+    require(GetEepromDataSectionInfo(&address, &size));
+    EXPECT_THAT((std::array{address, size}), ElementsAre(0x4000, 16383));
 }
 
 TEST(Eeprom, GivesUpAfter90Seconds)

@@ -137,10 +137,12 @@ TEST_P(HeldRange, IsNotSentAgainUntilARequestStraysFromIt)
 TEST_P(HeldRange, IsForgottenWhenItMayNoLongerBeTrue)
 {
     for (const float retriedStartNm : {1540.f, 1550.f}) {
-        SCOPED_TRACE("a failed setting");
+        SCOPED_TRACE("a failed setting, and a failed retry");
         ASSERT_TRUE(succeeds(setUpSweep()));
-        breakLink();
-        EXPECT_NE(setWavelength_sgl(1540, 1560), 0);
+        for (const float failedStartNm : {1540.f, retriedStartNm}) {
+            breakLink();
+            EXPECT_NE(setWavelength_sgl(failedStartNm, 1560), 0);
+        }
         EXPECT_TRUE(isSent(retriedStartNm, 1560));
     }
 

@@ -67,6 +67,8 @@ TEST_F(NewFocus, ARefusalIsGivenItsReason)
     sim::clearFaults();
     sim::overrideLaserReply("STR", "#");
     EXPECT_TRUE(failsWith(setUpSweep(), -2, cases[1].reason));
+    EXPECT_TRUE(succeeds(setLaserPower(2.5)));
+    EXPECT_TRUE(failsWith(setLaserPower(1000), -2, cases[1].reason));
 
     sim::overrideLaserReply("ID?", "Vexa2200");
     sim::clearJournal();

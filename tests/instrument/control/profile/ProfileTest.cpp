@@ -3,10 +3,13 @@
 #include <wyx/configuration.h>
 #include <wyx/profile.h>
 #include <wyx/program_info.h>
+#include <wyx/settings.h>
 #include <wyx/wavelength_reference.h>
 
 #include <cmath>
 #include <utility>
+
+#include <sys/sysinfo.h>
 
 namespace {
 
@@ -99,6 +102,36 @@ TEST(Profile, StaysInsideArraysAndBuffers)
     char type[WYX_SYSTEM_TYPE_BYTES];
     CfgGetSystemType(type);
     EXPECT_EQ(type, std::string(63, 't'));
+}
+
+TEST(Settings, AnUnknownFileTypeMeansAsLoaded)
+{
+    for (const auto& [asked, kept] : {std::pair<uint16_t, int>{1, 1}, {7, 2}, {0, 0}}) {
+        ZYR_SetBinFileType(asked);
+        EXPECT_EQ(ZYR_GetBinFileType(), kept);
+    }
+}
+
+TEST(ProgramInfo, TextsNeedNoMoreRoomThanTheyTake)
+{
+    const std::pair<int (*)(char*), std::string> cases[] = {
+        {getProgramName, "Zyrscope"},         {getProgramVISName, "ZYR - Desktop Analysis Software"},
+        {getProgramAbbreviation, "ZYR 7300"}, {getSystemType, "ZYR"},
+        {getSwReleaseCandidateInfo, "1"},     {getSwReleaseInfo, "3.14.0"},
+        {getSwDateInfo, "08.21.2020"},
+    };
+    for (const auto& [get, text] : cases) {
+        std::string buffer(WYX_PROGRAM_NAME_BYTES, '#');
+        EXPECT_EQ(get(buffer.data()), 0);
+        EXPECT_EQ(buffer, text + '\0' + std::string(buffer.size() - text.size() - 1, '#'));
+    }
+}
+
+TEST(ProgramInfo, CountsAllOfTheInstalledMemory)
+{
+    struct sysinfo machine {};
+    ASSERT_EQ(sysinfo(&machine), 0);
+    EXPECT_EQ(getInstalledRAM_MB(), std::uint64_t{machine.totalram} * machine.mem_unit / (1024 * 1024));
 }
 
 TEST(ProgramInfo, ConvertsBetweenDelayAndLength)
