@@ -1,4 +1,5 @@
 // The x axes of the curves, in a WYX_UNIT of the request's domain. An unknown unit throws -1.
+// That of the frequency domain overwrites the extra work array.
 #pragma once
 
 #include "instrument/measurement/curves/CurveRequest.hpp"

@@ -9,8 +9,8 @@
 
 namespace wyx {
 
-/// Writes the sub-curves one after another. `out` needs maxValueCount values. This
-/// overwrites the work views and the extra work array. An empty range gives no points.
+/// Writes the sub-curves one after another. `out` needs maxValueCount values. An empty range gives no points.
+/// This overwrites the work views, and for the magnitude difference the extra work array too.
 CurveResult CalcCurves(const ZyrMeas& record, const CurveRequest& request, std::span<float> out);
 
 /// The same in an array of their own, which holds exactly the points that were calculated.

@@ -1,4 +1,5 @@
 #include "instrument/LogModules.hpp"
+#include "instrument/measurement/curves/Axes.hpp"
 #include "instrument/measurement/curves/BestFirst.hpp"
 #include "instrument/measurement/curves/Curves.hpp"
 #include "instrument/measurement/curves/ReturnLoss.hpp"
@@ -37,10 +38,9 @@ struct Event {
 };
 
 /// What calcIntegratedLoss would give at each position.
-std::vector<float> integratedLevels(const ZyrMeas& record, std::span<const float> positionsM)
+void integrate(const ZyrMeas& record, std::span<const float> positionsM, std::span<float> levelsDb)
 {
     WindowSums sums(record.traces());
-    std::vector<float> levelsDb(positionsM.size());
     record.forEachIndexRange(
         positionsM, parameters.integrationLengthM, WYX_UNIT_M,
         [&](std::size_t i, SampleRange window) { levelsDb[i] = static_cast<float>(sums.powerOf(window)); });
@@ -50,7 +50,26 @@ std::vector<float> integratedLevels(const ZyrMeas& record, std::span<const float
 
     rememberIntegratedLoss(levelsDb.front());
     rememberIntegratedLoss(levelsDb.back());
-    return levelsDb;
+}
+
+/// By point of the searched range.
+struct Profile {
+    std::span<float> positionsM;
+    std::span<float> power;
+    std::span<float> levelsDb; ///< summed over the integration length
+};
+
+/// In the record's scratch space: fresh memory of this size would cost more than the search.
+Profile calcProfile(const ZyrMeas& record, SampleRange range)
+{
+    const std::span<float> extra = record.extraWorkArray(2 * std::size_t{range.count});
+    const Profile profile{extra.first(range.count), extra.last(range.count),
+                          record.workViews(range.count).s.real};
+    const CurveRequest request{CurveId::linearAmplitude, Domain::time, range};
+    CalcCurves(record, request, profile.power);
+    calcXaxis(record, request, WYX_UNIT_M, profile.positionsM);
+    integrate(record, profile.positionsM, profile.levelsDb);
+    return profile;
 }
 
 /// At most `limit`, and 0 for what is no length.
@@ -63,8 +82,7 @@ std::size_t pointsIn(float lengthM, const MeasHeader& header, std::size_t limit)
 class EventSearch {
 public:
     EventSearch(const ZyrMeas& record, SampleRange range, std::size_t maxEvents)
-        : power_(calcGraphData(record, {CurveId::linearAmplitude, Domain::time, range}, WYX_UNIT_M)),
-          levelsDb_(integratedLevels(record, power_.x)), open_(range.count, 1), maxEvents_(maxEvents),
+        : profile_(calcProfile(record, range)), open_(range.count, 1), maxEvents_(maxEvents),
           reach_(pointsIn(parameters.eventWindowM, record.header, range.count) / 2),
           integration_(pointsIn(parameters.integrationLengthM, record.header, range.count))
     {
@@ -101,7 +119,9 @@ private:
 
     void findReflections()
     {
-        const auto level = [&](std::size_t i) { return open_[i] ? levelsDb_[i] : kv::noResult<float>; };
+        const auto level = [&](std::size_t i) {
+            return open_[i] ? profile_.levelsDb[i] : kv::noResult<float>;
+        };
         forEachBest(reach_, parameters.reflectionThresholdDb, level, [&](std::size_t strongest) {
             std::size_t peak = highestPointNear(strongest, [](std::size_t) { return true; });
             if (!isNewReflection(peak))
@@ -133,7 +153,7 @@ private:
         const Surroundings near = around(point, reach_);
         std::size_t highest = point;
         for (std::size_t i = near.end; i-- > near.first;)
-            if (counts(i) && power_.y[i] >= power_.y[highest])
+            if (counts(i) && profile_.power[i] >= profile_.power[highest])
                 highest = i;
         return highest;
     }
@@ -144,7 +164,7 @@ private:
     {
         const Surroundings near = around(peak, integration_);
         for (std::size_t i = near.first; i < near.end; ++i)
-            if (!open_[i] && power_.y[i] > power_.y[peak])
+            if (!open_[i] && profile_.power[i] > profile_.power[peak])
                 return false;
         return !reflections_.contains(peak);
     }
@@ -152,19 +172,18 @@ private:
     /// Halved, since the light passes there twice.
     [[nodiscard]] float sizeAt(std::size_t point) const
     {
-        const std::size_t behind = std::min(point + reach_, levelsDb_.size() - 1);
-        return (levelsDb_[behind] - levelsDb_[point - std::min(point, reach_)]) / 2;
+        const std::size_t behind = std::min(point + reach_, open_.size() - 1);
+        return (profile_.levelsDb[behind] - profile_.levelsDb[point - std::min(point, reach_)]) / 2;
     }
 
     void report(std::uint8_t type, std::size_t point)
     {
-        events_.push_back({type, power_.x[point], levelsDb_[point], sizeAt(point)});
+        events_.push_back({type, profile_.positionsM[point], profile_.levelsDb[point], sizeAt(point)});
     }
 
     void close(Surroundings points) { std::fill_n(&open_[points.first], points.end - points.first, 0); }
 
-    GraphData power_;
-    std::vector<float> levelsDb_;
+    Profile profile_;
     std::vector<std::uint8_t> open_; ///< 0 where an event has been dealt with
     std::size_t maxEvents_;
     std::size_t reach_; ///< half the event window, in points
