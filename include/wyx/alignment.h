@@ -51,8 +51,13 @@ KV_API int QuickAlign(uint8_t sp, uint8_t* success, uint8_t* cancelled);
 KV_API int QuickAlignSpin(uint8_t* success, uint8_t* cancelled);
 KV_API int QuickAlignSP(uint8_t* success, uint8_t* cancelled);
 
-/* Homes the motors, tries a raster of positions and refines each that is promising. Traces to motor_pos.txt
- * or motor_pos_sp.txt. `elapsedMs` is not written when the user cancels during the homing. */
+/* Homes the motors, tries a raster of positions and refines each that is promising. The raster runs from 272
+ * to 2720 steps (68 to 680 with a travel of 3000 or less), and a refinement goes less than one spacing
+ * further: an optimum beyond that is out of reach, and a narrow one between the raster's points can be
+ * missed. Mode 1 takes a single pass for an alignment when it is the first score of a refinement.
+ *
+ * Traces to motor_pos.txt or motor_pos_sp.txt. `elapsedMs` is not written when the user cancels during the
+ * homing. */
 KV_API int CoarseAlign(uint8_t mode, uint8_t* success, uint8_t* cancelled, uint32_t* elapsedMs);
 KV_API int Align_Spin(uint8_t* success, uint8_t* cancelled, uint32_t* elapsedMs);
 KV_API int Align_SP(uint8_t* success, uint8_t* cancelled, uint32_t* elapsedMs);

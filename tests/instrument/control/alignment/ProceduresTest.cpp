@@ -25,7 +25,6 @@ using testing::FieldsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::MatchesRegex;
-using testing::Not;
 using testing::StartsWith;
 
 using Optimum = std::map<int, int>;
@@ -36,6 +35,18 @@ constexpr double spinPassSteps = 67;
 constexpr double spPassSteps = 135;
 
 constexpr std::uint16_t motorStatusRegister = 0x4502;
+constexpr std::uint16_t startMotorRegister = 0x4510;
+constexpr std::uint16_t switchPositionsRegister = 0x4563;
+constexpr std::uint16_t switchMovingRegister = 0x4565;
+
+std::vector<int> valuesWrittenTo(std::uint16_t address)
+{
+    std::vector<int> values;
+    for (const sim::RegisterWrite& write : sim::journal().registerWrites)
+        if (write.address == address)
+            values.push_back(write.value);
+    return values;
+}
 
 struct Result {
     int status;
@@ -112,7 +123,7 @@ protected:
 
     void expectTidiedUp(int runs = 1) const
     {
-        EXPECT_EQ(sim::peekRegister(0x4563), 0x20U) << "the switches";
+        EXPECT_EQ(sim::peekRegister(switchPositionsRegister), 0x20U);
         EXPECT_EQ(user.closedDisplays, runs);
     }
 
@@ -151,7 +162,7 @@ TEST_F(Alignment, QuickLeavesAlignedOpticsAloneAndNeedsNoTraceFile)
                             "Alignment found. Double checking it.", StartsWith("Init position\t9."),
                             "Double check passed.", "Quick alignment succeeded",
                             MatchesRegex("Ellapsed time: [0-9]+ \\(ms\\) = 0 \\(min\\)")));
-    EXPECT_THAT(sim::journal().registerWrites, Not(Contains(FieldsAre(0x4510, 1))));
+    EXPECT_THAT(valuesWrittenTo(startMotorRegister), IsEmpty());
 
     std::filesystem::remove(tracePath("quick_spin.txt"));
     std::filesystem::create_directory(tracePath("quick_spin.txt"));
@@ -324,6 +335,40 @@ TEST_F(Alignment, RefinementsStopAtTheHomeLimit)
         traceOf("motor_pos.txt"),
         testing::IsSupersetOf({"!!! STATUS_ERROR! Motor 1 at limit!", "!!! STATUS_ERROR! Motor 5 at limit!",
                                "!!! Tried to move to position -50", "!!! getMotorPos(5) = 0"}));
+}
+
+TEST_F(Alignment, ARefinementStopsAfterAFailedMoveAndNeedsKnownPositions)
+{
+    prepare({});
+    wyx::Procedure procedure = spinProcedureAt(500);
+    sim::clearJournal();
+    sim::forceRegister(motorStatusRegister, 1);
+    EXPECT_FALSE(wyx::fineAlign(procedure, 200));
+    sim::releaseRegister(motorStatusRegister);
+
+    // Motor 1 has lost its position, and motors 4 and 5 never had one.
+    EXPECT_FALSE(wyx::fineAlign(procedure, 200));
+    EXPECT_FALSE(wyx::fineTuneSP(procedure, 200));
+    EXPECT_THAT(valuesWrittenTo(startMotorRegister), ElementsAre(1));
+}
+
+TEST_F(Alignment, SetsTheSwitchesAndFailsWhenTheyCannotBePutBack)
+{
+    prepare({});
+    sim::clearJournal();
+    EXPECT_THAT(quick(QuickAlignSpin), aligned);
+    // Measurement to 0, spin to 1 (again for the signal check), then spin and measurement back.
+    EXPECT_THAT(valuesWrittenTo(switchPositionsRegister), ElementsAre(0x00, 0x01, 0x01, 0x00, 0x20));
+
+    // The window is first asked when the switches are set and the optics have passed.
+    user.wantsToCancel = [] {
+        sim::forceRegister(switchMovingRegister, 1);
+        return false;
+    };
+    const Result result = quick(QuickAlignSpin);
+    EXPECT_TRUE(failsWith(result.status, -2, "Timed out waiting for the optical switch."));
+    EXPECT_EQ(result.success, 0);
+    EXPECT_THAT(traceOf("quick_spin.txt"), Contains("Double check passed."));
 }
 
 TEST_F(Alignment, ADeadDetectorFailsTheSignalCheck)
