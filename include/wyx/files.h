@@ -9,7 +9,7 @@ KV_BEGIN_C
 
 /* Saves a slot, and creates the file's folder where it is missing. In ZYR2, a name that ends in ".zyr" gains
  * a "2". Statuses: 0; -2 for a slot without storage or a file that can't be written, in which case an earlier
- * file of that name is left as it was. */
+ * file of that name is left as it was. An empty slot or stretch gives a file without points. */
 KV_API int ZYR_SaveBinaryFile(const char* path, uint8_t slot);
 
 /* The same for the stretch from start over width, in a WYX_UNIT of the time domain, as far as it lies within

@@ -38,9 +38,10 @@ enum {
 /* ---- Analysis ---- */
 
 /* Analyses the stretch from start over width (both 0: the default view) into WYX_LP_UNDER_TEST, with the
- * parameters of WYX_LP_REFERENCE, and judges it as LPA_CompareToReference does. Events within two feature
- * extract lengths of either end of the stretch are not seen. If there are more events than the list holds,
- * its last stretch fails. The plot outputs and their sizes are those of LPA_GetPlotSegments, with the limit.
+ * parameters of WYX_LP_REFERENCE, and judges it as LPA_CompareToReference does. The stretch ends where the
+ * measurement does, and events within two feature extract lengths of either end are not seen. If there are
+ * more events to judge than the list holds, the link fails. The plot outputs and their sizes are those of
+ * LPA_GetPlotSegments, with the limit.
  *
  * An analysis that can't run gives *passed 0, no features, no segments and an error text: without a
  * measurement, for a curve that isn't finite, for parameters that aren't positive or are too fine for the
@@ -70,7 +71,8 @@ KV_API int LPA_GetPlotSegments(uint8_t slot, uint8_t limit, double* plotX, doubl
 
 /* ---- Judging ---- */
 
-/* Gives every feature the windows of the record's general tolerances, and judges the record. */
+/* Gives every feature the windows of the record's general tolerances, and judges the record. These ask for no
+ * event and no level: a trace without any light passes them, and only a reference shows what is missing. */
 KV_API int LPA_ApplyGeneralTolerances(uint8_t slot);
 
 /* Judges the record by the windows that its features hold. */
@@ -78,7 +80,7 @@ KV_API int LPA_AppyTolerances(uint8_t slot);
 
 /* The trace takes the reference's type of return loss. If it is marked "general tolerances only", it is then
  * judged by those. Otherwise its features take the windows of their counterparts, and a feature of either
- * side without a counterpart fails the trace.
+ * side without a counterpart fails the trace. Only the windows count: counterparts may differ in type.
  *
  * A reference that uses its maximum length ends the comparison after the last event that begins within it:
  * not even the fibre that follows that event counts. Features that aren't judged have their pass value 0. */

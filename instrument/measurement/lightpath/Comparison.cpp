@@ -85,7 +85,8 @@ void LPTrace::compareToReference(const LPTrace& reference)
     }
 
     const std::vector<Counterparts> pairs = alignFeatures(reference, *this);
-    bool allMatched = true;
+    // The comparison may stop before the last stretch, but an event that hides in it has no counterpart.
+    bool allMatched = !firstUnlistedEventM || reference.isBeyondMaxLength(*firstUnlistedEventM);
     for (const Counterparts pair : pairs) {
         if (pair.reference == none || pair.trace == none)
             allMatched = false;

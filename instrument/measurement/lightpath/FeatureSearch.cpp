@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <span>
 
 namespace wyx {
@@ -35,7 +36,7 @@ struct Section {
 
 struct Sections {
     std::vector<Section> list;
-    bool eventsLeftOut = false;
+    std::optional<std::size_t> firstUnlistedEvent; ///< its first point
 };
 
 SearchWindows windowsFor(const kv::Origin& origin, const std::vector<float>& xM,
@@ -100,7 +101,7 @@ Sections segment(const std::vector<float>& power, const ProcessingParams& params
             continue;
         if (const std::size_t first = i - reach; first > eventEnd) {
             if (sections.list.size() + 1 == WYX_LP_MAX_FEATURES) {
-                sections.eventsLeftOut = true;
+                sections.firstUnlistedEvent = first;
                 break;
             }
             // Events that touch still have a stretch between them, of one point.
@@ -153,7 +154,8 @@ void fillFeatures(const kv::Origin& origin, LPTrace& trace, const LinkCurve& cur
         feature.insertionLoss = insertionLossDb(feature.inputLevel, feature.outputLevel);
 
     trace.features = std::move(features);
-    trace.eventsLeftOut = sections.eventsLeftOut;
+    trace.firstUnlistedEventM =
+        sections.firstUnlistedEvent ? std::optional(curve.xM[*sections.firstUnlistedEvent]) : std::nullopt;
     trace.returnLossType = ReturnLossType::asMeasured;
     trace.valid = true;
     trace.passed = false;

@@ -40,7 +40,7 @@ FeatureWindows stretchWindows(const std::vector<LPFeature>& features, std::size_
 void LPTrace::clearFeatures()
 {
     features.clear();
-    eventsLeftOut = false;
+    firstUnlistedEventM.reset();
     valid = false;
     passed = false;
 }
@@ -71,7 +71,7 @@ void LPTrace::evalPassFlags(std::size_t count)
     count = std::min(count, features.size());
     passed = count > 0;
     for (std::size_t i = 0; i < features.size(); ++i) {
-        const bool hidesEvents = eventsLeftOut && i + 1 == features.size();
+        const bool hidesEvents = firstUnlistedEventM && i + 1 == features.size();
         features[i].pass = i < count && !hidesEvents && features[i].liesWithinWindows();
         if (i < count && !features[i].pass)
             passed = false;

@@ -49,9 +49,9 @@ struct LPTrace {
     ReturnLossType returnLossType = ReturnLossType::asMeasured;
     bool generalTolerancesOnly = false;
 
-    std::vector<LPFeature> features; ///< at most WYX_LP_MAX_FEATURES
-    bool eventsLeftOut = false;      ///< the list was full, and its last stretch hides events
-    bool valid = false;              ///< analysed or loaded
+    std::vector<LPFeature> features;          ///< at most WYX_LP_MAX_FEATURES
+    std::optional<float> firstUnlistedEventM; ///< when the list was full, and its last stretch hides events
+    bool valid = false;                       ///< analysed or loaded
     bool passed = false;
 
     std::string name;

@@ -22,9 +22,8 @@ constexpr std::string_view returnLossTypeKey = "Return Loss Type";
 constexpr std::string_view featureSection = "Feature Specific Tolerances";
 constexpr std::string_view columnNames =
     "Num\tType\tRetLoss(dB)\tInsLoss(dB)\tLocation(m)\tWidth(m)\tInput Level(dB)\tOutput Level(dB)\t"
-    "Splice "
-    "Location(m)\tMinRetLoss(dB)\tMaxRetLoss(dB)\tMinInsLoss(dB)\tMaxInsLoss(dB)\tMinLoc(dB)\tMaxLoc(dB)\t"
-    "Pass/Fail";
+    "Splice Location(m)\tMinRetLoss(dB)\tMaxRetLoss(dB)\tMinInsLoss(dB)\tMaxInsLoss(dB)\t"
+    "MinLoc(dB)\tMaxLoc(dB)\tPass/Fail";
 constexpr std::size_t ruleLength = 217;
 
 /// By FeatureType.

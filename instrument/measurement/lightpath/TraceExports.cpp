@@ -72,7 +72,7 @@ extern "C" int LPA_StoreLPTraceInfo(uint8_t slot, uint8_t generalTolerancesOnly,
         trace.generalTolerancesOnly = generalTolerancesOnly == 1;
         if (featureCount != trace.features.size()) {
             trace.passed = false;
-            trace.eventsLeftOut = false;
+            trace.firstUnlistedEventM.reset();
             trace.features.resize(featureCount);
         }
     });

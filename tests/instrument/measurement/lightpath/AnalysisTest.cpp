@@ -146,6 +146,22 @@ TEST_F(LightPathAnalysis, StretchesOfAnyLengthHaveLevels)
     }
 }
 
+TEST_F(LightPathAnalysis, AShortStretchComparesItsHalvesWithoutItsDeadZones)
+{
+    // The stretch from 2051 to 2250 has no room for two windows. Its first and last 10 points are raised.
+    reflect(2000, -45);
+    reflect(2301, -45);
+    lose(2151, 0.35F);
+    reflect(2060, -90);
+    reflect(2241, -87);
+    EXPECT_EQ(analyse(0, 9.0005).passed, 0);
+    ASSERT_EQ(outlineOf(), "FPfPF");
+    const std::vector<Feature> features = featuresOf();
+    EXPECT_NEAR(features[2].insertionLoss, 0.35, 1e-4);
+    EXPECT_THAT(features[2].locationWindow, FieldsAre(DoubleNear(2, 1e-5), DoubleNear(2.301, 1e-5)));
+    EXPECT_NEAR(features[4].locationWindow.max, 8.95 + 0.05, 1e-5);
+}
+
 TEST_F(LightPathAnalysis, ABreakFallsToTheDarkLevel)
 {
     std::ranges::fill(amplitudes().subspan(4000), 0.0F);
@@ -160,12 +176,22 @@ TEST_F(LightPathAnalysis, EventsThatTheListCannotHoldFailTheLink)
     for (std::size_t event = 1; event <= 49; ++event)
         reflect(150 * event, -45);
     EXPECT_EQ(analyse(0, 9).passed, 1);
+    LPA_CopyLPTrace(WYX_LP_UNDER_TEST, 2);
 
     reflect(8000, -20);
     const Verdict verdict = analyse(0, 9);
     EXPECT_EQ(verdict.passed, 0);
     EXPECT_EQ(verdict.segmentCount, 99U);
     EXPECT_THAT(outlineOf(), MatchesRegex("(FP){49}f"));
+
+    // Against a reference, the stretch that crosses the maximum length isn't judged, but the event in it
+    // counts.
+    LPA_CopyLPTrace(2, WYX_LP_REFERENCE);
+    LPA_StoreLPTraceInfo(WYX_LP_REFERENCE, 0, WYX_LP_MAX_FEATURES, "");
+    LPA_StoreMaxLength(WYX_LP_REFERENCE, 8.5, 1);
+    EXPECT_EQ(analyse(0, 9).passed, 0);
+    LPA_StoreMaxLength(WYX_LP_REFERENCE, 7.5, 1);
+    EXPECT_EQ(analyse(0, 9).passed, 1);
 }
 
 TEST_F(LightPathAnalysis, OneThatCannotRunLeavesNoVerdict)

@@ -30,9 +30,8 @@ const std::string parameters = "[Params]\n"
 const std::string tableHead =
     "[Feature Specific Tolerances]\n"
     "Num\tType\tRetLoss(dB)\tInsLoss(dB)\tLocation(m)\tWidth(m)\tInput Level(dB)\tOutput Level(dB)\t"
-    "Splice "
-    "Location(m)\tMinRetLoss(dB)\tMaxRetLoss(dB)\tMinInsLoss(dB)\tMaxInsLoss(dB)\tMinLoc(dB)\tMaxLoc(dB)\t"
-    "Pass/Fail\n" +
+    "Splice Location(m)\tMinRetLoss(dB)\tMaxRetLoss(dB)\tMinInsLoss(dB)\tMaxInsLoss(dB)\t"
+    "MinLoc(dB)\tMaxLoc(dB)\tPass/Fail\n" +
     std::string(217, '*') + "\n";
 const std::string summary =
     parameters + tableHead +
