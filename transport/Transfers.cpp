@@ -88,12 +88,12 @@ void UsbLink::recvBulk(std::span<std::uint8_t> bytes, const kv::Timeout& timeout
 void UsbLink::discardInput(const kv::Timeout& timeout)
 {
     constexpr kv::Origin origin{module, "UsbLink::discardInput"};
-    std::vector<std::uint8_t> waste(transferSizeBytes);
+    const auto waste = std::make_unique_for_overwrite<std::uint8_t[]>(transferSizeBytes);
     for (const Endpoint endpoint : {bulkInEndPoint_, packetInEndPoint_}) {
         Transfer transfer;
         do {
             remainingMs(origin, timeout, "discarding left-over data");
-            transfer = device_->read(endpoint, waste, silenceMs);
+            transfer = device_->read(endpoint, {waste.get(), transferSizeBytes}, silenceMs);
             if (transfer.broken)
                 kv::failCommunication(origin, "Failed to discard left-over data. ", device_->lastError());
         } while (transfer.bytes > 0);
