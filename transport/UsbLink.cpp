@@ -1,6 +1,7 @@
 // Commands and replies: which of their bytes take which endpoint, and how the link recovers from a failure.
 #include "transport/UsbLink.hpp"
 
+#include <usblink/plugin.hpp>
 #include <usblink/version.hpp>
 
 #include <KvCore/Assert.hpp>

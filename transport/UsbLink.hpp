@@ -76,6 +76,3 @@ private:
 };
 
 } // namespace usblink
-
-/// The entry that the plug-in loader looks up: a new UsbLink that the caller owns, or null without memory.
-extern "C" KV_API kv::Plugin* __instantiatePlugin();
