@@ -11,8 +11,9 @@ KV_BEGIN_C
 /* Connects, loads the configuration, sets the instrument up in standard mode and creates the slots. The
  * configuration is the instrument's own or, with `fromSettingsFile`, that of bin/wyx_system.ini beside this
  * library's folder. The laser is not switched on. A later call starts afresh, without the measurements and
- * the calibration that were there. simulate            not 0 asks for the virtual instrument, which serves
- * for files only; it becomes 1 when no instrument can be reached, and the status is still 0
+ * the calibration that were there, but at the gain step that was selected.
+ *   simulate            not 0 asks for the virtual instrument, which serves for files only; it becomes 1
+ *                       when no instrument can be reached, and the status is still 0
  *   hardwareConfigured  1 once a real instrument is set up
  *   slotCount           5, or 4 for the longest records; 0 when the instrument could not be set up
  * Statuses: 0; those of loading a configuration (configuration.h); -1 without memory. */

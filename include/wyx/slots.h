@@ -77,7 +77,8 @@ KV_API void calcAlignmentFactor(uint8_t slot, float start, uint8_t unit, float w
 
 /* Replaces a measurement by that of the 5000 GHz around 193828 GHz, with a fixed dispersion taken out.
  * Statuses: 0; -1 when its spectrum misses that band, or without memory; -2 also when the slot holds no
- * measurement or the result would not fit it. After a failure the measurement is as it was. */
+ * measurement, its spectrum stops short of the band's lower end, or the result would not fit the slot. After
+ * a failure the measurement is as it was. */
 KV_API int correctDispersionForYRK(uint8_t slot);
 
 KV_END_C

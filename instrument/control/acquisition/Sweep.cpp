@@ -67,9 +67,9 @@ std::optional<float> findCorrection(const ScanRequest& request, const ScanPlan& 
 
 } // namespace
 
-void runSweep(float firstPosition, std::uint32_t positions, const LaserOptions& laser)
+void runSweep(const kv::Origin& origin, float firstPosition, std::uint32_t positions,
+              const LaserOptions& laser)
 {
-    const kv::Origin origin{modules::dataAcquisition, "acquireData"};
     storedScan = {};
     if (!laser.skipSetup)
         kv::check(origin, setupLaser(firstPosition, positions, laser.sweepArgument), "Failed to setup laser");
@@ -84,7 +84,7 @@ void acquireData(float firstPosition, std::uint32_t samples, ChannelMask channel
     checkRetrievalFits(samples, channels);
     setAcquisitionLengths(samples, 0);
     armAcquisition();
-    runSweep(firstPosition, samples, laser);
+    runSweep(modules::dataAcquisition, firstPosition, samples, laser);
     RetrieveData(0, samples, channels);
 }
 

@@ -5,6 +5,8 @@
 
 #include "instrument/control/hardware/Channels.hpp"
 
+#include <KvCore/Failure.hpp>
+
 #include <cstdint>
 
 namespace wyx {
@@ -16,7 +18,8 @@ struct LaserOptions {
 
 /// Sets the laser up to sweep this many positions down from the first, sweeps it, waits for the armed
 /// acquisition and resets the laser.
-void runSweep(float firstPosition, std::uint32_t positions, const LaserOptions& laser = {});
+void runSweep(const kv::Origin& origin, float firstPosition, std::uint32_t positions,
+              const LaserOptions& laser = {});
 
 /// Arms, sweeps and retrieves the whole window.
 void acquireData(float firstPosition, std::uint32_t samples, ChannelMask channels,

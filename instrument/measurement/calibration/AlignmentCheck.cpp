@@ -1,11 +1,13 @@
 #include "instrument/measurement/calibration/AlignmentCheck.hpp"
 
 #include "instrument/LogModules.hpp"
+#include "instrument/MeasurementSettings.hpp"
 #include "instrument/control/hardware/FrontEnd.hpp"
 #include "instrument/measurement/record/CalRange.hpp"
 #include "instrument/measurement/record/Slots.hpp"
 
 #include <KvCore/ScopeExit.hpp>
+#include <wyx/instrument.h>
 #include <wyx/optics_alignment.h>
 #include <wyx/scan.h>
 
@@ -20,6 +22,12 @@ constexpr float factorLimitDb = 3.5F;
 /// Gives whether S or P was over range.
 bool scanIntoReference()
 {
+    // A host may calibrate while it is in long-range mode, where a standard scan would show only noise.
+    const bool longRange = settings().longRange;
+    kv::ScopeExit restoreMode([=] { return longRange ? SetToLongRangeMode() : kv::status::ok; });
+    if (longRange)
+        kv::throwIfFailed(SetToStandardMode());
+
     const std::uint8_t earlierGain = setGainVectorIndex(highestGainStep);
     kv::ScopeExit restoreGain([=] { setGainVectorIndex(earlierGain); });
     std::uint8_t wavelengthCalFailed = 0;
@@ -27,6 +35,7 @@ bool scanIntoReference()
     kv::throwIfFailed(acqZyrMeas_sgl(calibrationReferenceSlot(), calRecord().startNm, calRecord().endNm,
                                      WYX_REFLECTION, WYX_ACQUIRE_STANDARD, &wavelengthCalFailed, &overflow));
     restoreGain.finish();
+    restoreMode.finish();
     return overflow != 0;
 }
 

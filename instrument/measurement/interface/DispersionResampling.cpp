@@ -56,9 +56,22 @@ Band correctedBand(const ZyrMeas& record, const ConstTrace& trace)
     return band;
 }
 
+/// A band that begins before the spectrum is filled with zeros. One that ends after it is cut short, yet
+/// keeps the time step of the whole band, which would move every reflection toward the start of the trace.
+void requireEndOfBand(const ZyrMeas& record)
+{
+    constexpr double bandEndGhz = bandCentreGhz - bandWidthGhz / 2.0;
+    const double spectrumGhz = 1.0 / record.header.timeStep();
+    const double halfBinGhz = spectrumGhz / record.valueCount();
+    if (record.header.startFrequencyGhz - spectrumGhz > bandEndGhz + halfBinGhz)
+        kv::fail({modules::zyr, "correctDispersionForYRK"}, kv::status::failed,
+                 "The measurement does not reach down to ", bandEndGhz, " GHz.");
+}
+
 void correctDispersion(ZyrMeas& record)
 {
     const Band s = correctedBand(record, record.traces().s);
+    requireEndOfBand(record);
     const Band p = correctedBand(record, record.traces().p);
     record.setValueCount(2 * s.real.size());
     s.copyTo(record.traces().s);

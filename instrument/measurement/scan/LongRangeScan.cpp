@@ -80,7 +80,7 @@ void acquire_long_ZYR(const LongSweep& sweep, ChannelMask channels)
 {
     setAcquisitionLengths(sweep.samples + spareSamples, 0);
     armAcquisition();
-    runSweep(sweep.firstPosition, sweep.positions);
+    runSweep(modules::zyrAcq, sweep.firstPosition, sweep.positions);
     RetrieveData(0, sweep.samples, channels);
 }
 

@@ -1,8 +1,13 @@
 #include "instrument/MeasurementSettings.hpp"
+#include "instrument/control/hardware/Connection.hpp"
 #include "instrument/measurement/scan/LongRangeGrid.hpp"
 #include "tests/instrument/measurement/Scanning.hpp"
+#include "tests/support/Files.hpp"
 
+#include <KvCore/ScopeExit.hpp>
 #include <wyx/decimation.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -95,11 +100,38 @@ TEST(ConfigureZYR, AConfigurationThatDoesNotLoadLeavesNoSlots)
     sim::setUp({.eeprom = {{"Trigger Delay (ns)", "soon"}}});
     EXPECT_EQ(configure(0), (Outcome{-1, 0, 0, 0}));
     EXPECT_EQ(emptyTrace(0), -2);
+}
 
+// The file's place is fixed and tests run side by side, so no other test may ask for it.
+TEST(ConfigureZYR, TakesTheSettingsFileInPlaceOfTheEeprom)
+{
+    const auto file = std::filesystem::path(wyx::getLibraryDirectory()) / "../bin/wyx_system.ini";
+    std::filesystem::create_directories(file.parent_path());
+    std::filesystem::remove(file);
+    const kv::ScopeExit removeFile([&] { std::filesystem::remove(file); });
+
+    sim::setUp(narrowBand());
     EXPECT_EQ(configure(0, 1), (Outcome{-2, 0, 0, 0}));
     char text[512];
     ZYR_GetLastErrorMessage(text, sizeof text);
     EXPECT_THAT(text, testing::EndsWith("/bin/wyx_system.ini"));
+
+    writeFile(file, sim::eepromText());
+    sim::setEepromValue("Trigger Delay (ns)", "soon");
+    EXPECT_EQ(configure(0, 1), (Outcome{0, 0, 1, 5}));
+    require(setLaserState(1));
+    EXPECT_NEAR(measuredLevelDb(), -40, 0.05);
+}
+
+TEST(ConfigureZYR, EndsWithTheTriggerTheDecimationAndTheGain)
+{
+    sim::setUp(narrowBand());
+    require(configure(0).status);
+
+    const Texts expected{"4130=28",         "4163=F0 4164=55", "4161=88 4162=13", "4028=12",
+                         "4140=00 4141=00", "4111=01",         "4142=00 4143=00", "4111=01"};
+    const Texts commands = takeCommands();
+    EXPECT_EQ(Texts(std::ranges::find(commands, expected.front()), commands.end()), expected);
 }
 
 TEST(ConfigureZYR, ASecondCallSuitsAnotherInstrumentWhateverTheFirstWasDoing)

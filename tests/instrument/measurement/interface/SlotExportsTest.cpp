@@ -160,8 +160,16 @@ TEST(CorrectDispersionForYRK, LeavesAMeasurementThatItCannotResampleAsItWas)
     EXPECT_TRUE(failsWith(correctDispersionForYRK(0), -2, HasSubstr("does not fit the storage")));
     record.header.startFrequencyGhz = 230000;
     EXPECT_TRUE(failsWith(correctDispersionForYRK(0), -1, HasSubstr("outside the measured spectrum")));
+
+    // These 5000 GHz end 500 GHz early, so every delay would come out a tenth too short.
+    record.header.startFrequencyGhz = 193828 + 3000;
+    record.header.timeStepNs = 0.0002;
+    EXPECT_TRUE(failsWith(correctDispersionForYRK(0), -2, HasSubstr("does not reach down to 191328 GHz")));
     EXPECT_EQ(record.pointCount(), 4096U);
     EXPECT_EQ(record.traces().s.real[2000], 1);
+
+    record.header.startFrequencyGhz = 193828 + 2500;
+    EXPECT_TRUE(succeeds(correctDispersionForYRK(0)));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "instrument/measurement/scan/LongRangeGrid.hpp"
 #include "tests/instrument/measurement/Scanning.hpp"
 
+#include <wyx/optics_alignment.h>
 #include <wyx/sdk.h>
 #include <wyx/settings.h>
 #include <wyx/spot_scan.h>
@@ -228,6 +229,47 @@ TEST(LongRangeScan, ALostTransferLeavesNoWrongTraceAndStandardMode)
             EXPECT_EQ(CfgGetScanMode(), WYX_SCAN_MODE_STANDARD);
             require(anyScan());
         }
+    }
+}
+
+TEST(LongRangeMode, GivesWayToTheScanOfTheAlignmentCheckAndOfCalibration)
+{
+    prepareToScan({.fibre = {.reflections = {{.positionM = 4.5, .returnLossDb = -60}}}});
+    wyx::calRecord().endNm = 1546.3F;
+    require(SetToLongRangeMode());
+    const std::uint32_t longRangeTrigger = sim::peekRegister(0x4130);
+
+    std::uint8_t aligned = 0;
+    ASSERT_TRUE(succeeds(CheckAlignment(&aligned)));
+    EXPECT_NEAR(strongestPeak(*wyx::getZyrMeas(5)).positionM, 4.5, 0.001);
+    EXPECT_EQ(sim::peekRegister(0x4130), longRangeTrigger);
+}
+
+TEST(ExtendedSpotScan, InRealTimeShowsTheReflectorOnItsCurve)
+{
+    prepare();
+    setFreqFilterFlag(1);
+    require(SetToLongRangeMode());
+    std::vector<float> x(2048);
+    std::vector<float> y(2048);
+    for (const std::uint8_t keepSetup : {0, 1}) {
+        SCOPED_TRACE(+keepSetup);
+        const double returnLossDb = -45 - 5 * keepSetup;
+        sim::setup().fibre.reflections[0].returnLossDb = returnLossDb;
+        float stepNs = 0;
+        std::uint32_t subCurves = 0;
+        std::uint32_t points = 0;
+        ASSERT_TRUE(succeeds(ZYR_SpotScan_RealTime(
+            keepSetup, 1, 1547, static_cast<float>(1547 + 0.9 * spanNm), reflectorM + 20, WYX_UNIT_M,
+            WYX_GRAPH_AMPLITUDE_DB, WYX_DOMAIN_TIME, 0, WYX_UNIT_M, 1, reflectorM - 5, 20, x.data(), y.data(),
+            &stepNs, &subCurves, &points, &overflow)));
+        ASSERT_NEAR(points, 20 / sampleM, 2);
+
+        double power = 0;
+        for (std::uint32_t i = 0; i < points; ++i)
+            power += std::pow(10, y[i] / 10);
+        EXPECT_NEAR(10 * std::log10(power), returnLossDb, 0.3);
+        EXPECT_NEAR(x[std::max_element(y.begin(), y.begin() + points) - y.begin()], reflectorM, sampleM);
     }
 }
 
