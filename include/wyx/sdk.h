@@ -96,8 +96,8 @@ KV_API int ZYRSDK_SetInstrumentConfiguration(uint8_t lengthIndex, uint8_t resolu
 
 /* ---- Calibration ----
  *
- * A new calibration takes effect, and replaces the file, only when its last step succeeds. Until then, and
- * after a failure, scans use the earlier one. */
+ * A new calibration takes effect, and replaces the file, only in its last step. Until then, and after a
+ * failure, scans use the earlier one. But one that merely can't be saved holds until the next ZYRSDK_Init. */
 
 /* Balances the two polarisation channels with the instrument's motors; calibrate afterwards. It is the remedy
  * when a calibration ends with *alignmentOk 0. The status is 0 also when no balance was found, or when the

@@ -42,7 +42,7 @@ TEST(Accuracy, ReflectionsAtEveryLevelPolarisationAndGain)
     // Each gain step doubles the signal, so it gets reflections that are weak enough not to clip.
     const std::vector<double> strongestDb{-30, -32, -38, -45, -54};
     const std::vector<sim::Polarisation> states{{0, 0}, {pi / 2, 0}, {pi / 4, pi / 2}, {1.1, 2.5}};
-    for (std::uint8_t gain = 0; gain < strongestDb.size(); ++gain) {
+    for (std::uint8_t gain = 0; gain <= 4; ++gain) {
         SCOPED_TRACE(testing::Message() << "gain step " << int{gain});
         sim::Fibre fibre;
         for (const double levelDb : {strongestDb[gain], -55.0, -65.0})
@@ -104,6 +104,38 @@ TEST(Accuracy, SpectrumOfOneReflector)
     const auto delayNs = static_cast<float>(2 * 1.5 * reflection.positionM / metresPerNs);
     const Curve delay = readSpectrum(0, WYX_SPECTRUM_GROUP_DELAY, 3.1F, 0.3F);
     EXPECT_NEAR(delay.mean(), delayNs, 400.0 / 524288);
+}
+
+TEST(Accuracy, AResponseThatSlopesBy14Decibels)
+{
+    sim::Setup setup{.fibre = {.reflections = {{2, -45}}}};
+    setup.optics.p = setup.optics.s = {0.8, 0.12};
+    startCalibrated(setup, wideRange);
+    for (const float startNm : {1545.5F, 1552.5F}) {
+        acquire(0, {startNm, startNm + 2.6F});
+        expectAsConnected(setup.fibre.reflections);
+    }
+}
+
+// The calibration's own scans suffer from both, and must not put either into the curves.
+TEST(Accuracy, ThroughDispersionAndPhaseNoise)
+{
+    const Wavelengths centredOnTheBand{1548.69F, 1551.31F};
+    const sim::Fibre fibre{.reflections = {{7, -30}}};
+    startCalibrated({.laser = {.frequencyNoiseMhz = 0.2, .noiseSpreadNs = 5},
+                     .optics = {.dispersionFsPerGhz = 400},
+                     .fibre = fibre,
+                     .eeprom = {{"sfCoeff1", "10"}}},
+                    centredOnTheBand);
+    acquire(0, centredOnTheBand);
+    expectAsConnected(fibre.reflections);
+    // Dispersion would spread it over 43 points; the most that it loses by falling between two is 3.9 dB.
+    EXPECT_GT(findPeak(0, 7).y, -30 - 4);
+
+    const float sideBandDb = returnLossDb(0, 7.3F, 0.3F);
+    require(ZYRSDK_SetSensingFlag(1));
+    acquire(0, centredOnTheBand);
+    EXPECT_LT(sideBandDb, returnLossDb(0, 7.3F, 0.3F) - 10);
 }
 
 TEST(Accuracy, InThe1310Band)

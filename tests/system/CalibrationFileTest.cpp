@@ -90,6 +90,15 @@ TEST(CalibrationFile, IsReadAsLaidOut)
     EXPECT_EQ(startNm, 1548);
     EXPECT_NEAR(endNm, 1548 + 131072 / 400.0 / 124.8, 0.01); // 124.8 GHz to a nm
 
+    // Each measurement carries that date.
+    char unwanted[ZYRSDK_TEXT_BYTES];
+    char calibrated[ZYRSDK_TEXT_BYTES];
+    float groupIndex = 0;
+    std::uint8_t windowed = 0;
+    require(ZYRSDK_GetMeasurementDetails(0, nullptr, nullptr, nullptr, &groupIndex, &windowed, unwanted,
+                                         unwanted, calibrated, unwanted, unwanted));
+    EXPECT_STREQ(calibrated, date);
+
     // For the host's own eyes nothing is judged, and nothing becomes active.
     store("zyrCal_trans.dat", handMadeFileWith(0, 2.0F));
     std::uint8_t type = WYX_TRANSMISSION;

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 
 namespace {
 
@@ -57,6 +58,36 @@ void obey(User& user, std::size_t cancelledBox = 0)
         sim::connect(message.text.starts_with("Please connect") ? sim::referenceReflector() : sim::Fibre{});
         return user.messages.size() == cancelledBox ? WYXGUI_ANSWER_CANCEL : WYXGUI_ANSWER_OK;
     };
+}
+
+/// The command, 0x80 for homeward + 16 x the speed + the motor's number - 1, and the steps of each move.
+using Moves = std::vector<std::pair<int, int>>;
+
+Moves motorMoves()
+{
+    Moves moves;
+    std::map<std::uint16_t, int> registers;
+    for (const sim::RegisterWrite& write : sim::journal().registerWrites) {
+        registers[write.address] = write.value;
+        if (write.address == 0x4510)
+            moves.emplace_back(registers[0x4530], registers[0x4531] + 256 * registers[0x4532]);
+    }
+    return moves;
+}
+
+TEST(Calibration, RestartsTheLaserWithASecondTryEachWay)
+{
+    startInstrument();
+    const auto restart = [] {
+        sim::clearJournal();
+        EXPECT_EQ(ZYRSDK_CalibrateInit(), 0);
+        std::vector<std::string> switchings = sim::journal().laserTexts;
+        std::erase_if(switchings, [](const std::string& text) { return !text.starts_with("LAZ "); });
+        return switchings;
+    };
+    EXPECT_THAT(restart(), ElementsAre("LAZ 0", "LAZ 1"));
+    sim::overrideLaserReply("LAZ ", "#");
+    EXPECT_THAT(restart(), ElementsAre("LAZ 0", "LAZ 0", "LAZ 1", "LAZ 1"));
 }
 
 TEST(Calibration, AsksTheUserAndIsLoadedAtTheNextStart)
@@ -176,18 +207,51 @@ TEST(Calibration, NoFailureTouchesTheEarlierOne)
     std::uint8_t alignmentOk = 0;
     expectFailure(ZYRSDK_Calibrate(&alignmentOk), -2, "has been cancelled");
 
+    sim::connect(sim::referenceReflector());
+    expectFailure(calibrateInternal(), -2, "over range");
+}
+
+TEST(Calibration, OneThatCannotBeSavedIsUsedAndLeavesTheFile)
+{
+    startCalibrated();
+    const std::string file = readFile(calibrationFile());
+    // From here on the earlier calibration would read 3 dB low.
+    sim::setup().converter.fullReflectionCounts *= 0.7;
+    sim::connect(sim::referenceReflector());
+    require(ZYRSDK_CalibrateReflector());
     sim::connect({});
     const int status = [] {
         const FileSizeLimit fullDisk(200);
         return calibrateInternal();
     }();
-    expectFailure(status, -2, "was being written");
+    EXPECT_TRUE(failsWith(status, -2, HasSubstr("was being written")));
+    EXPECT_EQ(readFile(calibrationFile()), file);
+    EXPECT_NEAR(measureConnectorDb(), connectorDb, 0.2);
 }
 
-TEST(Calibration, GivesUpAfter36PlacesAndRestoresTheModes)
+TEST(Calibration, SurvivesAChangeOfDecimationBetweenItsSteps)
 {
-    // The motors are told to go nowhere, so the polarisation never changes.
-    startInstrument({.fibre = sim::referenceReflector(), .eeprom = {{"Num Motor Steps", "7"}}});
+    sim::Setup setup;
+    setup.fibre = sim::referenceReflector();
+    setup.optics.triggerDelayNs = 800;
+    setup.optics.p = setup.optics.s = {1.0, 0.1};
+    startInstrument(setup);
+    require(ZYRSDK_SetCalibrationRange(narrowRange.startNm, narrowRange.endNm));
+    require(ZYRSDK_CalibrateReflector());
+    std::uint8_t slotCountChanged = 0;
+    require(ZYRSDK_SetInstrumentConfiguration(1, 0, &slotCountChanged));
+    sim::connect({});
+    require(calibrateInternal());
+
+    sim::connect(connector());
+    acquire(0, {1549.25F, narrowRange.endNm});
+    EXPECT_NEAR(returnLossDb(0, connectorM), connectorDb, 0.2);
+}
+
+TEST(Calibration, WalksThrough36PlacesThenGivesUpAndRestoresTheModes)
+{
+    // The motors are told to go almost nowhere, so the polarisation hardly changes.
+    startInstrument({.fibre = sim::referenceReflector(), .eeprom = {{"Num Motor Steps", "23"}}});
     require(SetToLongRangeMode());
     CfgSetZYRLongRangeOnly(1);
     sim::clearJournal();
@@ -198,6 +262,14 @@ TEST(Calibration, GivesUpAfter36PlacesAndRestoresTheModes)
                                testing::Each(testing::Field(&sim::SweepRecord::timed, false))));
     EXPECT_EQ(CfgGetScanMode(), WYX_SCAN_MODE_EXTENDED);
     EXPECT_EQ(CfgGetZYRLongRangeOnly(), 1);
+
+    Moves expected{{0x33, 23}, {0x34, 23}};
+    for (int pass = 0; pass < 6; ++pass) {
+        if (pass != 0)
+            expected.insert(expected.end(), {{0xA3, 2}, {0x24, 23}});
+        expected.insert(expected.end(), 6, {0xA4, 2});
+    }
+    EXPECT_EQ(motorMoves(), expected);
 }
 
 TEST(Calibration, StoresTheUndecimatedDelayAndIgnoresOneThatIsFarOff)

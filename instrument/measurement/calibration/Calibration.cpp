@@ -1,5 +1,7 @@
 #include "instrument/measurement/calibration/Calibration.hpp"
 
+#include "instrument/measurement/record/RecordLengths.hpp"
+
 #include <wyx/profile.h>
 
 #include <algorithm>
@@ -18,9 +20,16 @@ bool startsInBand(const CalRange& record)
     return record.startNm >= CfgGetStartWL() && record.startNm <= CfgGetEndWL();
 }
 
+std::uint32_t countSweepSamples(const CalRange& record)
+{
+    return recordLengthOf(CfgGetTriggerDelay(), record.startNm, record.endNm, KVMATH_RADIX2_NEAREST);
+}
+
 void activate(const Calibration& calibration)
 {
-    const CalRange& source = calibration.record;
+    // The decimation may have changed since the curves were measured.
+    CalRange source = calibration.record;
+    source.pointCount = countSweepSamples(source);
     setCalCurves(calibration.pCurve, calibration.sCurve, source);
 
     CalRange& record = calRecord();

@@ -3,11 +3,9 @@
 #include "instrument/LogModules.hpp"
 #include "instrument/measurement/calibration/FileNames.hpp"
 #include "instrument/measurement/files/FileAccess.hpp"
-#include "instrument/measurement/record/RecordLengths.hpp"
 
 #include <KvCore/Guard.hpp>
 #include <wyx/calibration.h>
-#include <wyx/profile.h>
 
 #include <array>
 
@@ -120,17 +118,15 @@ Calibration readForThisInstrument(const std::string& path)
     if (const float version = file.version(); version != currentVersion)
         failCorrupted(origin, "file version-", version, " does not match current version-", currentVersion);
 
-    CalRange record = file.record();
+    const CalRange record = file.record();
     if (!startsInBand(record))
         kv::fail(origin, kv::status::failed, "Failed to read from file ", path);
-    record.pointCount =
-        recordLengthOf(CfgGetTriggerDelay(), record.startNm, record.endNm, KVMATH_RADIX2_NEAREST);
 
     const std::uint32_t length = file.curveLength();
     if (length > calCurveCapacity())
         kv::fail(origin, kv::status::internalError, kv::message::outOfMemory);
     Calibration calibration{record, file.curve(length), file.curve(length)};
-    if (record.pointCount == 0 || length < shortestCurve || !calibration.hasFiniteCurves())
+    if (countSweepSamples(record) == 0 || length < shortestCurve || !calibration.hasFiniteCurves())
         failCorrupted(origin, "No usable calibration in file ", path);
     return calibration;
 }

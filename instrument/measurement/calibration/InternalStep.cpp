@@ -1,7 +1,6 @@
 #include "instrument/measurement/calibration/InternalStep.hpp"
 
 #include "instrument/LogModules.hpp"
-#include "instrument/measurement/calibration/CalibrationFile.hpp"
 #include "instrument/measurement/curves/ReturnLoss.hpp"
 #include "instrument/measurement/record/Slots.hpp"
 
@@ -46,7 +45,7 @@ Calibration scaled(Calibration calibration, float scale)
 
 } // namespace
 
-InternalLevels scaleAndSave(Calibration& calibration)
+InternalLevels scaleAndActivate(Calibration& calibration)
 {
     const CalCurves active = calCurves();
     kv::ScopeExit restoreActive([record = calRecord(), range = calCurveRange(),
@@ -60,7 +59,6 @@ InternalLevels scaleAndSave(Calibration& calibration)
     const InternalLevels levels = measureOpenPort();
     Calibration finished = scaled(calibration, levels.scale);
     activate(finished);
-    saveZYRcalData(finished);
 
     restoreActive.dismiss();
     calibration = std::move(finished);

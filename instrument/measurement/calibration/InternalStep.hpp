@@ -10,8 +10,8 @@ struct InternalLevels {
     float scale;              ///< by which the curves were multiplied
 };
 
-/// Step 3: scales the curves so that the instrument's own fibre reads its known scatter, saves them and makes
-/// them active. After a failure they, the file and the active calibration are all as they were.
-InternalLevels scaleAndSave(Calibration& calibration);
+/// Step 3: scales the curves so that the instrument's own fibre reads its known scatter, and makes them
+/// active. After a failure they and the active calibration are as they were.
+InternalLevels scaleAndActivate(Calibration& calibration);
 
 } // namespace wyx

@@ -2,6 +2,7 @@
 #include <wyx/calibration.h>
 
 #include "instrument/LogModules.hpp"
+#include "instrument/measurement/calibration/CalibrationFile.hpp"
 #include "instrument/measurement/calibration/InternalStep.hpp"
 #include "instrument/measurement/calibration/ReflectorStep.hpp"
 
@@ -58,10 +59,11 @@ extern "C" int ZYR_Calibrate_step3(uint8_t* alignmentOk, float* alignmentFactorD
         std::optional<Calibration>& calibration = measuredCalibration();
         if (!calibration)
             kv::fail(origin, kv::status::failed, "The reference reflector has not been measured yet.");
-        const InternalLevels levels = scaleAndSave(*calibration);
+        const InternalLevels levels = scaleAndActivate(*calibration);
         *alignmentOk = levels.alignment.passed();
         *alignmentFactorDb = levels.alignment.factorDb;
         *scale = levels.scale;
+        saveZYRcalData(*calibration);
     });
 }
 

@@ -13,7 +13,6 @@
 #include <wyx/calibration.h>
 #include <wyx/laser.h>
 
-#include <algorithm>
 #include <cmath>
 
 namespace wyx {
@@ -86,16 +85,22 @@ std::vector<float> amplitudeSpectrum(const Trace& window)
     return amplitudes;
 }
 
-/// A reflector returns all wavelengths much alike. The scatter of a bare fibre fades in and out by 15 dB and
-/// more, and curves made from it would print that pattern onto every measurement.
+/// However the instrument's response slopes, a reflector's power hardly changes from one point to the next.
+/// That of a bare fibre's scatter changes by more than half on average, and curves made from it would print
+/// that pattern onto every measurement.
 bool looksLikeReflector(const ChannelSpectra& spectra)
 {
-    constexpr float widestPowerRatio = 10;
-    std::vector<float> powers;
-    for (std::size_t k = ringingPoints; k + ringingPoints < spectra.p.size(); ++k)
-        powers.push_back(spectra.p[k] * spectra.p[k] + spectra.s[k] * spectra.s[k]);
-    const auto [weakest, strongest] = std::ranges::minmax(powers);
-    return strongest < widestPowerRatio * weakest;
+    constexpr double largestMeanChange = 0.3;
+    const auto power = [&](std::size_t k) {
+        return spectra.p[k] * spectra.p[k] + spectra.s[k] * spectra.s[k];
+    };
+    double powers = 0;
+    double changes = 0;
+    for (std::size_t k = ringingPoints + 1; k + ringingPoints < spectra.p.size(); ++k) {
+        powers += power(k);
+        changes += std::abs(power(k) - power(k - 1));
+    }
+    return changes < largestMeanChange * powers;
 }
 
 } // namespace
