@@ -9,7 +9,8 @@ KV_BEGIN_C
 enum { WYX_EVENT_REFLECTION = 0, WYX_EVENT_LOSS = 1 };
 
 /* Stores what later searches go by, and returns 0:
- *   reflectionThresholdDb  the summed power that a reflection must exceed; -80 at first
+ *   reflectionThresholdDb  the summed power that a reflection must exceed; -80 at first. Keep it above the
+ *                          fibre's own: scatter of -100 dB/mm sums to -80 dB over 0.1 m.
  *   lossThresholdDb        the size that a loss must fall below; -1
  *   integrationLengthM     over which power is summed; 0.1. Twice this around a reflection is not searched.
  *   eventWindowM           within which a peak is located, and across which a size is measured; 0.3
@@ -19,7 +20,8 @@ KV_API int setEventParams(float reflectionThresholdDb, float lossThresholdDb, fl
 
 /* The reflections from the strongest down and then the losses from the largest down, each once and at most
  * maxEvents together, which is the room in each array. A level is the summed power at the event. A size is
- * the one-way change of the summed power across it, negative for a loss. Statuses: 0; -2 for a slot without a
+ * the one-way change of the summed power across it, negative for a loss. The side lobes of a strong
+ * reflection are no events, and hide a loss that lies among them. Statuses: 0; -2 for a slot without a
  * measurement; -3 for a slot that the host doesn't have. */
 KV_API int findEvents(uint8_t slot, uint32_t maxEvents, uint32_t* eventCount, uint8_t* type, float* positionM,
                       float* levelDb, float* sizeDb);

@@ -33,7 +33,8 @@ KV_API void SetSensingParamsSimple(float* gageLengthCm, float* sensorSpacingCm, 
  *   minimumQuality  a sensor is tried again until its quality reaches this; 2 at first, which none does
  *   spareOrder      only reported back; 12
  *   order           the correlation takes 2^order points, which must hold the gage; 12, and at most 22
- *   offsetFactor    scales the delay by which the measurement is followed along the fibre; 1.02044
+ *   offsetFactor    scales the delay by which the measurement is followed along the fibre, and with
+ *                   it the temporal shift; 1.02044
  *   chirpSpan       the spread of the chirps that further trials take off the measurement; 20
  *   trialCount      5, and at most 1000. Calculating a temporal shift sets it to 1, where it stays. */
 KV_API void SetSensingParamsAdvanced(float minimumQuality, uint32_t spareOrder, uint32_t order,

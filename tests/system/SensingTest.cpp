@@ -76,15 +76,25 @@ TEST(Sensing, StrainAndHeatReadAsApplied)
 TEST(Sensing, TheTemporalShiftGrowsAlongAStrainedStretch)
 {
     scanBeforeAndAfter({{1, 3, 1000}});
-    require(ZYRSDK_SetSensingParametersAdvanced(2, 12, 12, 1, 20, 5)); // without the offset factor's 2 %
-    const Curve delay = readCurve(0, WYX_GRAPH_TEMPORAL_SHIFT, 0.5F, 3);
 
     // The delay grows by the share by which the spectrum falls.
     const double share = 1000 / sim::microstrainPerGhz / (299792458 / 1550.0);
     const double psPerMetre = share * 2 * 1.5 / 0.299792458 * 1000;
-    for (std::size_t i = 0; i < delay.x.size(); ++i)
-        ASSERT_NEAR(delay.y[i], psPerMetre * std::clamp(delay.x[i] - 1.0, 0.0, 2.0), psPerMetre * gageM)
-            << "at " << delay.x[i] << " m";
+    const auto expectGrowth = [&](double offsetFactor) {
+        const Curve delay = readCurve(0, WYX_GRAPH_TEMPORAL_SHIFT, 0.5F, 3);
+        ASSERT_GT(delay.x.size(), 500U);
+        for (std::size_t i = 0; i < delay.x.size(); ++i)
+            ASSERT_NEAR(delay.y[i], offsetFactor * psPerMetre * std::clamp(delay.x[i] - 1.0, 0.0, 2.0),
+                        psPerMetre * gageM)
+                << "at " << delay.x[i] << " m with a factor of " << offsetFactor;
+
+        float gageCm = 0, spacingCm = 0, lengthM = 0;
+        require(ZYRSDK_GetSensingParameters(&gageCm, &spacingCm, &lengthM));
+        EXPECT_NEAR(spacingCm, 100 * delay.step(), 1e-4);
+    };
+    expectGrowth(1.02044); // the default, whereas the simulated glass needs no correction
+    require(ZYRSDK_SetSensingParametersAdvanced(2, 12, 12, 1, 20, 5));
+    expectGrowth(1);
 
     // The gage has followed that delay of 20 of its 263 points, and so it matches again behind the stretch.
     EXPECT_NEAR(readCurve(0, WYX_GRAPH_SHIFT_QUALITY, 0.5F, 3).y.back(), 1, 0.03);
@@ -94,19 +104,17 @@ TEST(Sensing, TheTemporalShiftGrowsAlongAStrainedStretch)
     require(ZYRSDK_GetSensingParametersAdvanced(&minimumQuality, &spareOrder, &order, &offsetFactor,
                                                 &chirpSpan, &trialCount));
     EXPECT_EQ(std::tuple(minimumQuality, offsetFactor, chirpSpan, trialCount), std::tuple(2, 1, 20U, 1U));
-    float gageCm = 0, spacingCm = 0, lengthM = 0;
-    require(ZYRSDK_GetSensingParameters(&gageCm, &spacingCm, &lengthM));
-    EXPECT_NEAR(spacingCm, 100 * delay.step(), 1e-4);
 }
 
 TEST(Events, ALinksReflectionsAndItsLossAreEachFoundOnce)
 {
-    const sim::Fibre link{.lengthM = 12, .reflections = {{2, -55}, {10, -35}}, .losses = {{6, 1.5}}};
+    // Glass like the instrument's own, whose scatter sums to 3.5 dB below the default threshold.
+    const sim::Fibre link{
+        .lengthM = 12, .reflections = {{2, -55}, {10, -35}}, .losses = {{6, 1.5}}, .scatterDbPerMm = -103.5};
     startCalibrated({.fibre = link}, wideRange);
     require(ZYRSDK_SetGainIndex(2));
     acquire(0, wideRange);
-    // The scatter itself sums to -80 dB over the integration length.
-    setEventParams(-70, -1, 0.1F, 0.3F, 0.5F, 11.5F);
+    setEventParams(-80, -1, 0.1F, 0.3F, 0.5F, 11.5F); // the defaults, within the link
 
     constexpr std::uint32_t room = 20;
     std::uint8_t types[room] = {};

@@ -91,6 +91,7 @@ public:
     std::vector<Event> run()
     {
         findReflections();
+        closeSideLobes();
         findLosses();
         return events_;
     }
@@ -123,15 +124,30 @@ private:
             return open_[i] ? profile_.levelsDb[i] : kv::noResult<float>;
         };
         forEachBest(reach_, parameters.reflectionThresholdDb, level, [&](std::size_t strongest) {
-            std::size_t peak = highestPointNear(strongest, [](std::size_t) { return true; });
+            std::size_t peak = highestPointNear(strongest, reach_);
+            // The event window may reach back to a stronger neighbour. What raised this sum lies closer.
             if (!isNewReflection(peak))
-                peak = highestPointNear(strongest, [&](std::size_t i) { return open_[i] != 0; });
+                peak = highestPointNear(strongest, std::min(reach_, integration_));
             if (isNewReflection(peak)) {
                 reflections_.insert(peak);
                 report(WYX_EVENT_REFLECTION, peak);
             }
             close(around(peak, 2 * integration_));
         });
+    }
+
+    /// Side lobes die away behind a reflection, which would pass for a loss. Unlike a loss, that fall sets in
+    /// at the reflection itself, so the points behind one are closed for as long as it goes on.
+    void closeSideLobes()
+    {
+        std::size_t point = 0;
+        for (const std::size_t peak : reflections_)
+            for (point = std::max(point, peak + 2 * integration_); point < open_.size(); ++point) {
+                const std::size_t before = std::max(peak + integration_, point - std::min(point, 2 * reach_));
+                if (!(sizeBetween(before, point) < -std::abs(parameters.lossThresholdDb)))
+                    break;
+                open_[point] = 0;
+            }
     }
 
     void findLosses()
@@ -147,13 +163,12 @@ private:
     }
 
     /// The first of equal ones.
-    template <class Filter>
-    [[nodiscard]] std::size_t highestPointNear(std::size_t point, Filter counts) const
+    [[nodiscard]] std::size_t highestPointNear(std::size_t point, std::size_t reach) const
     {
-        const Surroundings near = around(point, reach_);
+        const Surroundings near = around(point, reach);
         std::size_t highest = point;
         for (std::size_t i = near.end; i-- > near.first;)
-            if (counts(i) && profile_.power[i] >= profile_.power[highest])
+            if (profile_.power[i] >= profile_.power[highest])
                 highest = i;
         return highest;
     }
@@ -170,10 +185,14 @@ private:
     }
 
     /// Halved, since the light passes there twice.
+    [[nodiscard]] float sizeBetween(std::size_t before, std::size_t behind) const
+    {
+        return (profile_.levelsDb[behind] - profile_.levelsDb[before]) / 2;
+    }
+
     [[nodiscard]] float sizeAt(std::size_t point) const
     {
-        const std::size_t behind = std::min(point + reach_, open_.size() - 1);
-        return (profile_.levelsDb[behind] - profile_.levelsDb[point - std::min(point, reach_)]) / 2;
+        return sizeBetween(point - std::min(point, reach_), std::min(point + reach_, open_.size() - 1));
     }
 
     void report(std::uint8_t type, std::size_t point)

@@ -4,6 +4,8 @@
 
 #include <KvCore/Truncate.hpp>
 
+#include <cmath>
+
 namespace wyx {
 namespace {
 
@@ -27,9 +29,10 @@ std::optional<SampleRange> matchingRange(const ZyrMeas& reference, const ZyrMeas
 {
     const double shift =
         (record.header.timeOriginNs - reference.header.timeOriginNs) / record.header.timeStepNs;
-    const double position = range.first + shift + originToleranceSamples;
-    const std::optional<std::uint32_t> first = kv::truncateChecked<std::uint32_t>(position);
-    if (position < 0 || !first)
+    const double position = range.first + shift;
+    const std::optional<std::uint32_t> first =
+        kv::truncateChecked<std::uint32_t>(position + std::copysign(originToleranceSamples, position));
+    if (!first)
         return std::nullopt;
     const SampleRange match{*first, range.count};
     return match.liesWithin(reference.pointCount()) ? std::optional{match} : std::nullopt;

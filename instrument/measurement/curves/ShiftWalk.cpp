@@ -65,14 +65,15 @@ std::optional<SensorReading> ShiftWalk::readNext()
         return std::nullopt;
     ++sensor_;
 
-    // The fibre of one sensor spacing grows by the share by which its spectrum falls.
+    // The fibre of one step grows by the share by which its spectrum falls. The step is in whole samples, so
+    // the ratio that was set may be several percent off.
+    const float stepsPerGage = grid_.exactGage / static_cast<float>(grid_.step);
     const float timeStep = record_.header.timeStep();
     const float startGhz = record_.header.startFrequencyGhz;
     const float stopGhz = record_.getStopFrequency();
     const float centreGhz = startGhz - (startGhz - stopGhz) / 2;
-    const float offset =
-        offsetSamples_ - centreGhz * match->shiftBins * parameters_.offsetFactor /
-                             (timeStep * stopGhz * parameters_.gageToSpacingRatio * startGhz);
+    const float offset = offsetSamples_ - centreGhz * match->shiftBins * parameters_.offsetFactor /
+                                              (timeStep * stopGhz * stepsPerGage * startGhz);
     // One dark gage must not spoil all those behind it.
     if (std::isfinite(offset))
         offsetSamples_ = offset;

@@ -211,6 +211,10 @@ TEST_F(Curves, TheMagnitudeDifferenceComparesEqualDelays)
     for (const WyxSampleRange range : {WyxSampleRange{28, 10}, {8000, 300}})
         EXPECT_TRUE(
             failsWith(graphOf(WYX_GRAPH_MAGNITUDE_DIFFERENCE, range).status, -3, HasSubstr("reference")));
+
+    // Less than a sample before the reference is still its first sample.
+    record.header.timeOriginNs += stepNs / 2;
+    EXPECT_TRUE(succeeds(graphOf(WYX_GRAPH_MAGNITUDE_DIFFERENCE, {28, 10}).status));
 }
 
 TEST_F(Curves, RangesStayInsideTheTrace)

@@ -95,17 +95,26 @@ TEST_F(Events, NeighboursAreEachReportedOnce)
 
     reflect(3250, -110);
     reflect(3190, -50);
-    setEventParams(-80, -30, 0.1F, 0.3F, 0, 0); // the second lies just within what the first closes
-    EXPECT_THAT(search(), ElementsAre(ReflectionAt(3, -40), ReflectionAt(3.19, -50)));
+    reflect(3600, -100);                       // speckle, far below the threshold
+    for (const float windowM : {0.3F, 1.0F}) { // the second lies just within what the first closes
+        setEventParams(-80, -30, 0.1F, windowM, 0, 0);
+        EXPECT_THAT(search(), ElementsAre(ReflectionAt(3, -40), ReflectionAt(3.19, -50))) << windowM;
+    }
 }
 
 TEST_F(Events, SideLobesAreNoEvents)
 {
-    for (std::size_t i = 0; i < points; ++i) {
-        const double phase = std::numbers::pi * (static_cast<double>(i) - 5000.4);
-        setPoint(record, i, 0.1 * std::sin(phase) / phase, 3e-6);
+    for (const double db : {-15, -25, -35, -45, -55}) {
+        for (std::size_t i = 0; i < points; ++i) {
+            const double phase = std::numbers::pi * (static_cast<double>(i) - 5000.4);
+            setPoint(record, i, std::pow(10, db / 20) * std::sin(phase) / phase, 3e-6);
+        }
+        EXPECT_THAT(search(), ElementsAre(ReflectionAt(5, db)));
     }
-    EXPECT_THAT(search(), ElementsAre(ReflectionAt(5, -20)));
+
+    multiply(record, 5900, points, [](double) { return 0.5; });
+    EXPECT_THAT(search(), ElementsAre(ReflectionAt(5, -55),
+                                      testing::Field(&Event::sizeDb, testing::FloatNear(-3, 0.2F))));
 }
 
 TEST_F(Events, TheSearchStaysInsideItsStretch)

@@ -68,10 +68,13 @@ TEST_F(Sensing, ReadsAShiftAsEachQuantity)
     EXPECT_NEAR(graphOf(WYX_GRAPH_TEMPERATURE_CHANGE, range).y[0],
                 -0.8 * s + 0.01 * s * s + 0.001 * s * s * s + 0.0001 * s * s * s * s, 1e-4);
 
-    // Each third of a gage grows by 15 parts in 193000.
+    // The fibre grows by 15 parts in 193000, also where a spacing of 5.9 samples is walked in steps of 5.
+    setLengths({2, 0.05F, 1});
+    set_gagelength(2.36F);
     const Graph delay = graphOf(WYX_GRAPH_TEMPORAL_SHIFT, range);
-    const double psPerSensor = 2 / sampleCm / 3 * stepNs * 1000 * 15 / 193000;
-    EXPECT_NEAR(delay.y.back(), 13 * psPerSensor, 0.1 * psPerSensor);
+    ASSERT_EQ(delay.y.size(), (1000 - 236) / 5 + 1U);
+    const double grownPs = 153 * 5 * stepNs * 1000 * 15 / 193000;
+    EXPECT_NEAR(delay.y.back(), grownPs, 0.0075 * grownPs);
 
     float f = 0;
     uint32_t u = 0, trialCount = 0;
