@@ -146,7 +146,7 @@ FileHeader readDataHeader(const kv::Origin& origin, kv::platform::InputFile& fil
     if (version.tenths >= firstPadded)
         skipTo(reader, file, paddedHeaderBytes);
     deriveMissingFields(header, version);
-    requireUsableAxes(reader, header);
+    requireUsableAxes(reader, header, header.count);
     return header;
 }
 

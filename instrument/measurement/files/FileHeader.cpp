@@ -67,13 +67,16 @@ FileHeader headerFrom(const ZyrMeas& record, std::uint32_t firstPoint)
     return header;
 }
 
-void requireUsableAxes(const kv::Origin& origin, const FileHeader& header)
+void requireUsableAxes(const kv::Origin& origin, const FileHeader& header, std::uint64_t valueCount)
 {
+    // An axis whose end is finite has a finite start and step.
+    const auto values = static_cast<float>(valueCount);
+    const float lastDelayNs = header.timeOrigin() + values / 2 * header.timeStep();
+    const float stopFrequencyGhz = header.startFrequencyGhz - values * header.frequencyStep();
     // The group index isn't looked at: a host can save any, and correct it after loading.
     const bool usable = std::isnormal(header.timeStep()) && header.timeStep() > 0 &&
-                        std::isfinite(header.timeOrigin()) && std::isfinite(header.startFrequencyGhz) &&
-                        std::isfinite(header.frequencyStep());
-    if (header.count != 0 && !usable)
+                        std::isfinite(lastDelayNs) && std::isfinite(stopFrequencyGhz);
+    if (valueCount != 0 && !usable)
         failCorrupted(origin, "The file has no usable axes: time ", header.timeOriginNs, " ns in steps of ",
                       header.timeStepNs, ", frequency ", header.startFrequencyGhz, " GHz in steps of ",
                       header.frequencyStepGhz);

@@ -108,7 +108,7 @@ void writeFields(kv::ByteWriter& writer, std::span<const Field> fields, const Fi
 FileHeader headerFrom(const ZyrMeas& record, std::uint32_t firstPoint);
 
 /// Fails, as for a corrupt file, when there are points that the header gives no place in time or frequency.
-void requireUsableAxes(const kv::Origin& origin, const FileHeader& header);
+void requireUsableAxes(const kv::Origin& origin, const FileHeader& header, std::uint64_t valueCount);
 
 /// Sizes the record for a file's values, or fails with the advice to choose another configuration.
 void makeRoom(const kv::Origin& origin, ZyrMeas& record, std::uint64_t valueCount);

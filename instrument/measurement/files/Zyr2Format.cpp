@@ -89,7 +89,7 @@ FileHeader readZYR2Header(const kv::Origin& origin, kv::platform::InputFile& fil
     header.loadedFromZyr2 = true;
     header.frequencyStepGhz /= valuesPerPoint;
     header.timeStepNs *= timeStepFactor(header.softwareVersion);
-    requireUsableAxes(origin, header);
+    requireUsableAxes(origin, header, std::uint64_t{header.count} * valuesPerPoint);
     return header;
 }
 
