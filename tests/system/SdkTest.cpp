@@ -95,6 +95,15 @@ TEST(Sdk, NoFailureBelowIsReportedAsSuccess)
     }
 }
 
+TEST(Sdk, BeforeInitialisationTheLastSlotIsAsEmptyAsTheFirst)
+{
+    for (const std::uint8_t slot : {0, 4}) {
+        float y = 0;
+        std::uint32_t subCurves = 0, points = 0;
+        EXPECT_EQ(ZYRSDK_CalcMeasurement(slot, WYX_DOMAIN_TIME, 0, 0, 1, 0, 0, &y, &subCurves, &points), -2);
+    }
+}
+
 TEST(Sdk, HeldGraphsAndTheCallersOwnAgree)
 {
     scanALink();

@@ -4,7 +4,6 @@
 #include "instrument/measurement/record/Slots.hpp"
 
 #include <KvCore/Guard.hpp>
-#include <wyx/storage.h>
 
 #include <algorithm>
 
@@ -87,7 +86,7 @@ extern "C" int ZYR_CalcCurves_sgl(uint8_t slot, uint16_t graph, uint16_t domain,
     const GraphInfo* info = findGraph(domain, graph);
     if (info == nullptr)
         return refuseGraph(domain, graph);
-    if (slot >= ZYR_GetNumTraces())
+    if (isBeyondHostSlots(slot))
         return refuseSlot(slot);
     if (decimate > 1)
         return kv::refuse(kv::status::badArgument, "The decimate flag must be 0 or 1.");

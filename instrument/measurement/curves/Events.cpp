@@ -10,7 +10,6 @@
 #include <KvCore/Guard.hpp>
 #include <KvCore/Truncate.hpp>
 #include <wyx/events.h>
-#include <wyx/storage.h>
 
 #include <algorithm>
 #include <cmath>
@@ -236,7 +235,7 @@ extern "C" int findEvents(uint8_t slot, uint32_t maxEvents, uint32_t* eventCount
                           float* positionM, float* levelDb, float* sizeDb)
 {
     *eventCount = 0;
-    if (slot >= ZYR_GetNumTraces())
+    if (isBeyondHostSlots(slot))
         return kv::refuse(kv::status::badArgument, "There is no slot ", slot, ".");
     const kv::Origin origin = modules::curveCalcs;
     return kv::guarded([&] {

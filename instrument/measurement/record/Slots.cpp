@@ -45,6 +45,11 @@ std::uint8_t sensingReferenceSlot()
     return static_cast<std::uint8_t>(ZYR_GetNumTraces() - 1);
 }
 
+bool isBeyondHostSlots(std::uint8_t slot)
+{
+    return slot >= regularSlotCount || (slot >= ZYR_GetNumTraces() && getZyrMeas(slot)->isBound());
+}
+
 ZyrMeas* getZyrMeas(std::uint8_t index)
 {
     if (index < regularSlotCount)

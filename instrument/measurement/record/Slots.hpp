@@ -24,6 +24,10 @@ std::uint8_t calibrationReferenceSlot();
 /// The slot that sensing curves and the magnitude difference compare with: the last one for the host.
 std::uint8_t sensingReferenceSlot();
 
+/// Whether the index is out of the host's range. A regular slot that merely lacks storage, as all do before
+/// initialisation, is not: looking it up fails with -2.
+bool isBeyondHostSlots(std::uint8_t slot);
+
 /// A regular slot whatever the slot count, the reference for an index of 5 that equals the slot count, else
 /// null. The record may be unbound.
 ZyrMeas* getZyrMeas(std::uint8_t index);
