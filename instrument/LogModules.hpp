@@ -5,6 +5,7 @@
 
 namespace wyx::modules {
 
+inline constexpr kv::Module version{"ZYRVersion"};
 inline constexpr kv::Module profile{"Profile"};
 inline constexpr kv::Module cypressFirmware{"CypressFirmware"};
 inline constexpr kv::Module hwApi{"hw_api"};

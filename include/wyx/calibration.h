@@ -4,7 +4,9 @@
  *
  * A new calibration takes effect only when step 3 has given it its level. Until then, also after a failure or
  * a cancellation, scans use the earlier one, or fail as uncalibrated if there was none. A status is 0, -1
- * when the instrument doesn't answer, or -2 when a step fails; the error text says why. */
+ * when the instrument doesn't answer, or -2 when a step fails; the error text says why.
+ *
+ * In long-range mode, steps 2 and 3 switch to standard mode for their scans, and back. */
 #ifndef WYX_CALIBRATION_H
 #define WYX_CALIBRATION_H
 
@@ -27,9 +29,9 @@ KV_API int ZYR_Calibrate_step2(uint8_t* alignmentOk);
 /* With nothing connected: scales the curves of the last completed step 2 by the scatter of the instrument's
  * own fibre, which it measures into the reference slot, and saves them. The alignment factor says how far the
  * two polarisation channels are apart; from 3.5 dB on, *alignmentOk is 0, but the calibration is still made.
- * -2 also without a step 2, in long-range mode, and when the scan clips, as it does while the reflector is
- * still connected. When only the saving fails, the outputs are valid and scans use the new calibration until
- * the next initialisation; an earlier file stays as it was. */
+ * -2 also without a step 2, and when the scan clips, as it does while the reflector is still connected. When
+ * only the saving fails, the outputs are valid and scans use the new calibration until the next
+ * initialisation; an earlier file stays as it was. */
 KV_API int ZYR_Calibrate_step3(uint8_t* alignmentOk, float* alignmentFactorDb, float* scale);
 
 /* Scans without calibration and gives the delay of the strongest reflection, late by one time step. */

@@ -21,8 +21,9 @@ KV_API int ZYR_Align(float startNm, uint8_t homeMotors, uint8_t showProgress, ui
                      uint8_t* aligned);
 
 /* Moves nothing: scans the calibrated range into the reference record, at the highest gain, and tests whether
- * the power of S and P between 4 and 5 m differs by less than 3.5 dB. The gain is restored. An overflow of
- * that scan is not reported, so connect nothing that reflects strongly. */
+ * the power of S and P between 4 and 5 m differs by less than 3.5 dB. The scan is a standard one in either
+ * mode, and the mode and the gain are restored. An overflow is not reported, so connect nothing that
+ * reflects strongly. */
 KV_API int CheckAlignment(uint8_t* aligned);
 
 KV_END_C

@@ -74,18 +74,21 @@ enum { WYX_SCAN_MODE_STANDARD = 0, WYX_SCAN_MODE_EXTENDED = 1 };
 KV_API uint8_t CfgGetScanMode(void);
 KV_API void CfgSetScanMode(uint8_t mode);
 
+/* Only kept for the host. */
 KV_API uint8_t CfgGetZYRLongRangeOnly(void);
 KV_API void CfgSetZYRLongRangeOnly(uint8_t flag);
 
 /* 1 (as at first), 2 or 4. The gas-cell lines move to their new sample positions. */
 KV_API uint8_t CfgGetDeciFactor(void);
 KV_API void CfgSetDeciFactor(uint8_t factor);
+
+/* The range of the decimation entry (decimation.h) that the instrument had stored at the last load. */
 KV_API uint8_t CfgGetResSelection(void);
 
 /* The points of the longest scan, a power of two. */
 KV_API uint32_t CfgGetMaxRawMeasCount(void);
 
-/* The length of the device under test, 250 at first. It is only kept for the host. */
+/* The distance in m at which a long-range scan is sharpest, 250 at first. */
 KV_API float getDutLength(void);
 KV_API void SetDutLength(float length);
 KV_API float CfgGetSegmentLength(void); /* always 3 */

@@ -151,8 +151,7 @@ void retrieve(std::uint32_t startAddress, std::uint32_t count, ChannelMask chann
 
 void checkRetrievalFits(std::uint32_t count, ChannelMask channels)
 {
-    // The virtual instrument has no transfer buffer, but memory is not what it lacks.
-    CypressFW();
+    requireConnection();
     const std::uint64_t blocks = countChannels(channels);
     const std::uint64_t transferred = blocks * (channels == allChannels ? count : inWholeBursts(count));
     requireRoom(transferred, std::min<std::size_t>(getTransferBuffer().size(), UINT32_MAX));

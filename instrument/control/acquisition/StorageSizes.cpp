@@ -2,10 +2,10 @@
 
 #include "instrument/control/hardware/Channels.hpp"
 #include "instrument/control/profile/WlReference.hpp"
+#include "instrument/numeric/PowerOfTwo.hpp"
+#include "instrument/numeric/Units.hpp"
 
 #include <KvCore/Truncate.hpp>
-#include <kvmath/array.h>
-#include <kvmath/constants.hpp>
 
 #include <complex>
 
@@ -39,9 +39,7 @@ std::size_t checkedBytes(const kv::Origin& origin, std::size_t bytes)
 
 std::size_t powerOfTwoAtLeast(const kv::Origin& origin, double count)
 {
-    std::uint32_t rounded = 0;
-    findRadix2Num(checkedSize(origin, count), KVMATH_RADIX2_UP, &rounded);
-    return rounded;
+    return toPowerOfTwo(checkedSize(origin, count), KVMATH_RADIX2_UP);
 }
 
 SweepSizes sweepSizes(const kv::Origin& origin, std::size_t samplesPerChannel, std::size_t workAreaBytes)
@@ -77,7 +75,7 @@ SweepSizes genericSizes(const kv::Origin& origin)
     const ProfileRecord& record = profile();
     const double extensionNm = record.daqExtensionNm;
     const WlRefWindow window = widestSweep(record.startNm, record.endNm, record.rangeNm + 2 * extensionNm);
-    const double scale = double{record.triggerDelayNs()} * kvmath::speedOfLight;
+    const double scale = positionScale(record.triggerDelayNs());
     const double swept = scale / (window.startNm + extensionNm) - scale / (window.endNm - extensionNm);
     const std::size_t extensions = checkedSize(origin, 2.0 * CfgGetDacExtendNumPts());
     return sweepSizes(origin, powerOfTwoAtLeast(origin, swept) + extensions, 0);

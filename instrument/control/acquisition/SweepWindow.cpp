@@ -4,10 +4,11 @@
 #include "instrument/LogModules.hpp"
 #include "instrument/control/laser/LaserInterface.hpp"
 #include "instrument/control/profile/WlReference.hpp"
+#include "instrument/numeric/PowerOfTwo.hpp"
+#include "instrument/numeric/Units.hpp"
 
 #include <KvCore/Guard.hpp>
 #include <KvCore/Truncate.hpp>
-#include <kvmath/array.h>
 #include <kvmath/constants.hpp>
 #include <kvmath/units.hpp>
 #include <wyx/acquisition.h>
@@ -21,10 +22,9 @@ namespace {
 
 using kvmath::speedOfLight;
 
-/// A wavelength's position is this over the wavelength in nm.
-float positionScale()
+float singlePositionScale()
 {
-    return CfgGetTriggerDelay() * speedOfLight;
+    return static_cast<float>(positionScale(CfgGetTriggerDelay()));
 }
 
 double reciprocalSpan(double fromNm, double toNm)
@@ -56,7 +56,7 @@ SweepWindow innerWindow(float startNm, float endNm, std::uint32_t points)
         return {start, start, start, points};
     }
 
-    const double scale = positionScale();
+    const double scale = singlePositionScale();
     const auto positionOf = [scale](double nm) { return static_cast<float>(scale / nm); };
     const std::uint32_t samples = wholeSamples(scale * reciprocalSpan(reach.startNm, reach.endNm));
     const float start = positionOf(startNm);
@@ -73,10 +73,8 @@ std::uint32_t calcScanPointCount(float startNm, float endNm)
     if (!isWavelength(startNm) || !isWavelength(endNm))
         kv::fail(modules::dataAcquisition, kv::status::badArgument, "There is no scan from ", startNm, " to ",
                  endNm, " nm.");
-    std::uint32_t points = 0;
-    findRadix2Num(wholeSamples(CfgGetTriggerDelay() * reciprocalSpan(startNm, endNm) * speedOfLight),
-                  KVMATH_RADIX2_NEAREST, &points);
-    return points;
+    const double samples = CfgGetTriggerDelay() * reciprocalSpan(startNm, endNm) * speedOfLight;
+    return toPowerOfTwo(wholeSamples(samples), KVMATH_RADIX2_NEAREST);
 }
 
 SweepWindow calcAcquisitionWindow(float startNm, float endNm, std::uint32_t points)
@@ -112,7 +110,7 @@ extern "C" int calcWLRanges(float startNm, float spanNm, float* spansNm, uint32_
         kvmath::calcWLRangeLengthList(CfgGetTriggerDelay(), startNm, spanNm, lengths.data(), &listed,
                                       CfgGetMaxRawMeasCount());
         *count = std::min<uint32_t>(listed, WYX_MAX_WL_RANGES);
-        const double scale = positionScale();
+        const double scale = singlePositionScale();
         for (uint32_t i = 0; i < *count; ++i)
             spansNm[i] =
                 static_cast<float>(scale * startNm / (scale - lengths[i] * double{startNm}) - startNm);

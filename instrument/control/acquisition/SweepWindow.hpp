@@ -1,5 +1,4 @@
-// From wavelengths to samples. A position counts trigger periods from zero optical frequency, so positions
-// fall by one with each sample of a sweep.
+// From wavelengths to the samples and the positions (numeric/Units.hpp) of a sweep.
 #pragma once
 
 #include <cstdint>

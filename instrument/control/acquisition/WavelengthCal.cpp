@@ -5,9 +5,9 @@
 #include "instrument/control/acquisition/ReadOut.hpp"
 #include "instrument/control/acquisition/Retrieval.hpp"
 #include "instrument/control/profile/WlReference.hpp"
+#include "instrument/numeric/Units.hpp"
 
 #include <KvCore/Truncate.hpp>
-#include <kvmath/units.hpp>
 
 namespace wyx {
 namespace {
@@ -22,9 +22,7 @@ struct SearchWindow {
 std::optional<SearchWindow> placeSearch(const kv::Origin& origin, const ReferenceSegment& segment,
                                         std::size_t windowSamples)
 {
-    float widthGhz = 0;
-    kvmath::convertRange_nmToGhz(CfgGetHcnWindow(), getRefWavelength(), &widthGhz);
-    const float width = CfgGetTriggerDelay() * widthGhz;
+    const float width = CfgGetTriggerDelay() * spanInGhz(CfgGetHcnWindow(), getRefWavelength());
 
     const float middle = segment.startPosition - static_cast<float>(segment.samples / 2);
     const double lineInSegment = segment.startPosition - findNearestLinePosition(middle).position;

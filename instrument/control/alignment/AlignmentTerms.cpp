@@ -5,11 +5,12 @@
 #include "instrument/control/acquisition/Sweep.hpp"
 #include "instrument/control/laser/LaserInterface.hpp"
 #include "instrument/control/profile/ProfileRecord.hpp"
+#include "instrument/numeric/PowerOfTwo.hpp"
+#include "instrument/numeric/Units.hpp"
 
 #include <KvCore/ScopeExit.hpp>
 #include <KvCore/Truncate.hpp>
 #include <kvmath/array.hpp>
-#include <kvmath/constants.hpp>
 #include <kvmath/transform.hpp>
 #include <wyx/alignment.h>
 
@@ -89,11 +90,10 @@ SweepPlan planSweep(const kv::Origin& origin, float lowNm, float spinnerDelayNs)
     const auto leastSamples = kv::truncateChecked<std::int32_t>(triggerNs / spinnerNs * sliceLength);
     if (!leastSamples || *leastSamples < static_cast<std::int32_t>(sliceLength))
         refuseDelays(origin);
-    std::uint32_t samples = 0;
-    kv::throwIfFailed(findRadix2Num(static_cast<std::uint32_t>(*leastSamples), KVMATH_RADIX2_UP, &samples));
+    const std::uint32_t samples = toPowerOfTwo(*leastSamples, KVMATH_RADIX2_UP);
 
     const double spinnerBin = samples * spinnerNs / triggerNs;
-    return {triggerNs * kvmath::speedOfLight / lowNm, samples,
+    return {static_cast<float>(positionScale(triggerNs)) / lowNm, samples,
             kv::truncateTo<std::uint32_t>(spinnerBin - sliceLength / 2.0)};
 }
 

@@ -20,7 +20,7 @@ constexpr double windowGridNm = 5;
 constexpr double windowWidthNm = 2.5;
 
 constexpr std::uint32_t settlingMs = 10;
-constexpr std::uint32_t laserType0SettlingMs = 750;
+constexpr std::uint32_t noDriverSettlingMs = 750;
 
 // The signal check, in percent. The limits themselves are normal.
 constexpr float weakestTerm = 0.1F;
@@ -42,7 +42,7 @@ PerWindow<Terms> measureWindows(Terms (*acquire)(float, float))
     for (std::size_t k = 0; k < windows.size(); ++k) {
         kv::guarded([&] {
             kv::throwIfFailed(setWavelength_sgl(windows[k].lowNm, windows[k].highNm));
-            kv::kvsleep(getLaserType() != 0 ? settlingMs : laserType0SettlingMs);
+            kv::kvsleep(getLaserType() != WYX_LASER_NONE ? settlingMs : noDriverSettlingMs);
             terms[k] = acquire(windows[k].lowNm, configuredSpinnerDelay);
         });
     }

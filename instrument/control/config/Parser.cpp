@@ -7,6 +7,7 @@
 
 #include <KvCore/Guard.hpp>
 #include <wyx/configuration.h>
+#include <wyx/laser.h>
 
 #include <cmath>
 
@@ -46,7 +47,7 @@ void loadTypicalValues(const TypicalInstrument& instrument)
     record.reflectionDelayNs = instrument.reflectionDelayNs;
     record.transmissionDelayNs = 20;
     record.spinnerDelayNs = 8;
-    record.laserType = 1;
+    record.laserType = WYX_LASER_NEW_FOCUS_8700;
     record.laserPowerMw = 8;
     record.laserSlopeVPerNm = -0.17F;
     record.laserInterceptV = 270;

@@ -1,11 +1,11 @@
 #include "instrument/control/config/ScanSizes.hpp"
 
 #include "instrument/LogModules.hpp"
+#include "instrument/numeric/PowerOfTwo.hpp"
+#include "instrument/numeric/Units.hpp"
 
 #include <KvCore/Guard.hpp>
 #include <KvCore/Truncate.hpp>
-#include <kvmath/array.h>
-#include <kvmath/constants.hpp>
 #include <kvmath/units.hpp>
 #include <wyx/configuration.h>
 
@@ -43,13 +43,6 @@ std::uint32_t wholeSamples(double samples, const Request& request)
     return *whole;
 }
 
-double toGhz(float spanNm, float atNm)
-{
-    float spanGhz = 0;
-    kvmath::convertRange_nmToGhz(spanNm, atNm, &spanGhz);
-    return spanGhz;
-}
-
 /// The nearest span that holds a power of two of samples.
 float roundSpan(float spanNm, const Request& request, const ProfileRecord& record)
 {
@@ -79,7 +72,7 @@ double samplesOfWidestSweep(float spanNm, const Request& request, const WlRefere
 {
     const WlRefWindow window =
         widestSweep(request.lowNm, request.highNm, spanNm + 2.0 * request.extensionNm, reference);
-    const double scale = double{request.delayNs} * kvmath::speedOfLight;
+    const double scale = positionScale(request.delayNs);
     return scale / (double{window.startNm} + request.leadNm) -
            scale / (double{window.endNm} - request.extensionNm);
 }
@@ -91,15 +84,15 @@ float sizeScansFor(const Request& request, ProfileRecord& record, const WlRefere
         failWithoutScan(request);
 
     const float spanNm = longestSpanNm(request, record);
-    std::uint32_t points = 0;
-    findRadix2Num(wholeSamples(request.delayNs * toGhz(spanNm, request.lowNm), request),
-                  KVMATH_RADIX2_NEAREST, &points);
+    const double spanGhz = spanInGhz(spanNm, request.lowNm);
+    const std::uint32_t points =
+        toPowerOfTwo(wholeSamples(request.delayNs * spanGhz, request), KVMATH_RADIX2_NEAREST);
     if (points == 0)
         failWithoutScan(request);
 
     const double swept = std::max<double>(samplesOfWidestSweep(spanNm, request, reference), points);
     const std::uint32_t extensions = wholeSamples(
-        2.0 * record.actualTriggerDelayNs * toGhz(request.extensionNm, record.referenceWavelengthNm),
+        2.0 * record.actualTriggerDelayNs * spanInGhz(request.extensionNm, record.referenceWavelengthNm),
         request);
     record.rawScanSize = wholeSamples(swept + extensions, request);
     record.maxRawMeasCount = points;

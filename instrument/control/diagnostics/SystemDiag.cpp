@@ -6,9 +6,9 @@
 #include "instrument/control/hardware/AcquisitionRegisters.hpp"
 #include "instrument/control/hardware/Connection.hpp"
 #include "instrument/control/laser/LaserInterface.hpp"
+#include "instrument/numeric/Units.hpp"
 
 #include <KvCore/Guard.hpp>
-#include <kvmath/constants.hpp>
 #include <wyx/configuration.h>
 #include <wyx/diagnostics.h>
 #include <wyx/profile.h>
@@ -41,8 +41,7 @@ struct Capture {
 
 Capture planCapture(const kv::Origin& origin, std::uint32_t points)
 {
-    // The virtual instrument has no transfer buffer, but memory is not what it lacks.
-    CypressFW();
+    requireConnection();
     const std::uint32_t samples = withExtension(points);
     const std::size_t room = std::min(getTransferBuffer().size(), getRawDataBuffer().size()) / channelCount;
     if (samples > room)
@@ -62,7 +61,7 @@ void collect(const Capture& capture, std::uint8_t& overRange, std::span<std::uin
 
 void sweep(const kv::Origin& origin, const Capture& capture, float startNm, int laserOption)
 {
-    const double startPosition = double{CfgGetTriggerDelay()} * kvmath::speedOfLight / startNm;
+    const double startPosition = positionScale(CfgGetTriggerDelay()) / startNm;
     const auto firstPosition = static_cast<float>(capture.extension + startPosition);
     setAcquisitionLengths(capture.samples, 0);
     kv::check(origin, setupLaser(firstPosition, capture.samples, laserOption), "Setup laser failed");

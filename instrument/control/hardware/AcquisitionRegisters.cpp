@@ -72,12 +72,12 @@ void selectSweepDecimation()
 
 void setAcqParam4161(std::uint16_t value)
 {
-    CypressFW().writeRegister16(Register::acquisitionParam1, value);
+    CypressFW().writeRegister16(Register::acqParam4161, value);
 }
 
 void setAcqParam4163(std::uint16_t value)
 {
-    CypressFW().writeRegister16(Register::acquisitionParam2, value);
+    CypressFW().writeRegister16(Register::acqParam4163, value);
 }
 
 ChannelStatus readChannelStatusFlags()

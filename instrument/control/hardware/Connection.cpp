@@ -56,6 +56,11 @@ CypressFirmware& CypressFW()
     return connection->firmware;
 }
 
+void requireConnection()
+{
+    CypressFW();
+}
+
 std::string getLibraryDirectory()
 {
     // The address of code: a zeroed variable may lie in pages that no file backs.

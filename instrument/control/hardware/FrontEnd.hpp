@@ -3,6 +3,7 @@
 
 #include "instrument/control/hardware/Registers.hpp"
 
+#include <KvCore/ScopeExit.hpp>
 #include <wyx/front_end.h>
 
 #include <cstdint>
@@ -28,6 +29,16 @@ void initGainTable(std::span<const std::uint16_t> sDacs, std::span<const std::ui
 
 /// The throwing form of setGainVectIndex. After a failure the selection is as it was.
 std::uint8_t setGainVectorIndex(std::uint8_t index);
+
+/// Gives the body's result at this step, and brings the earlier step back on every way out.
+template <class Body>
+auto atGainStep(std::uint8_t index, Body body)
+{
+    kv::ScopeExit restore([earlier = setGainVectorIndex(index)] { setGainVectorIndex(earlier); });
+    auto result = body();
+    restore.finish();
+    return result;
+}
 
 const GainStep& selectedGainStep();
 

@@ -33,13 +33,13 @@ enum class Register : std::uint16_t {
     acquisitionLength = 0x413C,  ///< 32 bits, in samples
     firstDac = 0x4140,           ///< 16 bits for each of the DACs
     acquisitionFlags = 0x4160,   ///< acquisitionFlagBits
-    acquisitionParam1 = 0x4161,  ///< 16 bits
-    acquisitionParam2 = 0x4163,  ///< 16 bits
+    acqParam4161 = 0x4161,       ///< 16 bits
+    acqParam4163 = 0x4163,       ///< 16 bits
 
     // The signal processor
     dspFrequencyWord = 0x4220, ///< 32 bits: it mixes down by word / 2^25 cycles a sample
     dspSampleOffset = 0x4230,  ///< the samples, 0 to 2, between readOutStart and the first one wanted
-    dspExtended = 0x4233,      ///< 1 mixes by the auxiliary phase instead of the frequency word
+    dspExtended = 0x4233,      ///< dspMixing
     dspSegmentWord = 0x4234,   ///< 16 bits
     dspSegment = 0x4236,       ///< 16 bits
     dspSpotDelay = 0x4238,
@@ -86,7 +86,7 @@ inline constexpr std::uint8_t strobe = 1;
 inline constexpr std::uint8_t dacCount = 9;
 inline constexpr std::uint8_t ledCount = 8;
 
-// The names below are masks, except those that end in "Shift".
+// In a namespace that ends in "Bits" the names are masks, except those that end in "Shift".
 
 namespace resetBits {
 inline constexpr std::uint8_t full = 0x80;
@@ -123,6 +123,19 @@ inline constexpr unsigned clockSourceShift = 7;
 namespace couplingBits {
 inline constexpr unsigned multiplexerShift = 3; ///< shared with the coupling of channel 3
 } // namespace couplingBits
+
+namespace dspMixing {
+inline constexpr std::uint8_t byFrequencyWord = 0;
+inline constexpr std::uint8_t byTriggerPhase = 1;
+} // namespace dspMixing
+
+/// What the registers of the extended spot scan are set to. These belong to the FPGA's design.
+namespace extendedDesign {
+inline constexpr std::uint16_t dspParam1 = 0x8000;
+inline constexpr std::uint8_t dspParam2 = 12;
+inline constexpr std::uint16_t dspParam3 = 218;
+inline constexpr std::uint8_t readOutParam = 8;
+} // namespace extendedDesign
 
 namespace motorStatusBits {
 inline constexpr std::uint8_t moving = 0x01;

@@ -10,9 +10,8 @@
 
 namespace wyx {
 
-/// Sets the laser's range and speed for a sweep over this many samples. A position is an optical frequency
-/// in GHz times the trigger delay in ns, and falls by one with each sample. Only the Solvane library reads
-/// the option.
+/// Sets the laser's range and speed for a sweep over this many samples, down from a position
+/// (numeric/Units.hpp). Only the Solvane library reads the option.
 [[nodiscard]] int setupLaser(float firstPosition, std::uint32_t sampleCount, int option);
 
 [[nodiscard]] int sweepLaser();

@@ -1,7 +1,8 @@
 #include "instrument/control/laser/SweepRange.hpp"
 
+#include "instrument/numeric/Units.hpp"
+
 #include <kvmath/array.hpp>
-#include <kvmath/constants.hpp>
 #include <wyx/profile.h>
 
 #include <optional>
@@ -46,10 +47,9 @@ SweepRange withMinimumSpan(SweepRange range)
 
 SweepRange rangeOfSamples(float firstPosition, std::uint32_t sampleCount)
 {
-    const double positionTimesNm = static_cast<double>(CfgGetTriggerDelay()) * kvmath::speedOfLight;
+    const double scale = positionScale(CfgGetTriggerDelay());
     const double first = firstPosition;
-    return {static_cast<float>(positionTimesNm / first),
-            static_cast<float>(positionTimesNm / (first - sampleCount))};
+    return {static_cast<float>(scale / first), static_cast<float>(scale / (first - sampleCount))};
 }
 
 void setRangeIfChanged(SweepRange range, float parameter, const std::function<void(SweepRange)>& send)

@@ -1,4 +1,4 @@
-// The accessors that hand a value through unchanged. Those that apply a rule are in ProfileRecord.cpp.
+// The accessors that hand a value through unchanged. Those that apply a rule are in ProfileRules.cpp.
 #include "instrument/control/profile/ProfileRecord.hpp"
 
 using wyx::profile;

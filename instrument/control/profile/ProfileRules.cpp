@@ -1,9 +1,9 @@
 // The accessors that do more than read or store one value.
 #include "instrument/control/profile/ProfileOptions.hpp"
 #include "instrument/control/profile/ProfileRecord.hpp"
+#include "instrument/numeric/Units.hpp"
 
 #include <KvCore/Guard.hpp>
-#include <kvmath/units.hpp>
 #include <wyx/wavelength_reference.h>
 
 #include <algorithm>
@@ -106,9 +106,7 @@ extern "C" uint8_t isICavailable()
 extern "C" float CfgGetDacExtendNumPts()
 {
     const ProfileRecord& record = profile();
-    float extensionGhz = 0;
-    kvmath::convertRange_nmToGhz(record.daqExtensionNm, record.referenceWavelengthNm, &extensionGhz);
-    return extensionGhz * record.triggerDelayNs();
+    return spanInGhz(record.daqExtensionNm, record.referenceWavelengthNm) * record.triggerDelayNs();
 }
 
 extern "C" float CfgGetSweepRate()

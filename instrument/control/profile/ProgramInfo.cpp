@@ -1,3 +1,5 @@
+#include "instrument/numeric/Units.hpp"
+
 #include <wyx/program_info.h>
 
 #include <KvCore/Status.hpp>
@@ -6,7 +8,6 @@
 
 namespace {
 
-constexpr double lightMPerNs = 0.29979244F;
 constexpr double nominalGroupIndex = 1.5;
 constexpr double nominalFibreNsPerM = 5.0034614F;
 
@@ -73,7 +74,7 @@ extern "C" float timeDelayToLength(float timeDelayNs, int32_t transmission, floa
                                    float transmissionDelayNs)
 {
     const LightPath path = lightPath(transmission, reflectionDelayNs, transmissionDelayNs);
-    return static_cast<float>((timeDelayNs - path.originNs) * lightMPerNs /
+    return static_cast<float>((timeDelayNs - path.originNs) * wyx::speedOfLightMPerNs /
                               (path.passes * nominalGroupIndex));
 }
 

@@ -41,12 +41,6 @@ struct State {
 
 constinit State state;
 
-void requireLines(const WlReference& reference, const kv::Origin& origin)
-{
-    if (reference.lines.empty())
-        kv::fail(origin, kv::status::failed, "No wavelength reference is selected.");
-}
-
 /// From a wavelength to its position, and back: each is the other's reciprocal on this scale.
 float reciprocal(double triggerDelayNs, double value)
 {
@@ -92,6 +86,12 @@ WlReference makeWlReference(std::uint8_t type, float triggerDelayNs)
 const WlReference& wlReference()
 {
     return state.selected;
+}
+
+void requireLines(const WlReference& reference, const kv::Origin& origin)
+{
+    if (reference.lines.empty())
+        kv::fail(origin, kv::status::failed, "No wavelength reference is selected.");
 }
 
 std::uint32_t getInterferometricDeciFactor()

@@ -1,11 +1,12 @@
 // The gas cell's lines, where they lie in a sweep, and how far a sweep must reach to see one.
 //
-// A position counts trigger periods from zero optical frequency, so positions fall as wavelengths rise.
-// The look-ups throw -2 while no set of lines is selected.
+// Positions (numeric/Units.hpp) fall as wavelengths rise. The look-ups throw -2 while no set of lines is
+// selected.
 #pragma once
 
 #include "instrument/control/profile/ProfileRecord.hpp"
 
+#include <KvCore/Failure.hpp>
 #include <wyx/wavelength_reference.h>
 
 #include <array>
@@ -31,6 +32,9 @@ WlReference makeWlReference(std::uint8_t type, float triggerDelayNs);
 
 /// The selected lines; setWlRefType selects.
 const WlReference& wlReference();
+
+/// Throws -2 while it has no lines.
+void requireLines(const WlReference& reference, const kv::Origin& origin);
 
 std::uint32_t getInterferometricDeciFactor();
 

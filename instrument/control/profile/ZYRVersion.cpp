@@ -1,3 +1,5 @@
+#include "instrument/LogModules.hpp"
+
 #include <wyx/version.h>
 #include <wyx/version.hpp>
 
@@ -9,7 +11,7 @@ namespace {
 struct ZYRVersionLog {
     static void init()
     {
-        kv::logWarning({kv::Module{"ZYRVersion"}, "ZYRVersionLog::init"},
+        kv::logWarning({modules::version, "ZYRVersionLog::init"},
                        "ZYR version: ", getZYRVersion().toString());
     }
 };

@@ -3,18 +3,18 @@
 #include "instrument/LogModules.hpp"
 #include "instrument/MeasurementSettings.hpp"
 #include "instrument/control/hardware/FrontEnd.hpp"
+#include "instrument/control/profile/ProfileRecord.hpp"
+#include "instrument/measurement/calibration/StandardMode.hpp"
 #include "instrument/measurement/record/CalRange.hpp"
 #include "instrument/measurement/record/Slots.hpp"
 
-#include <KvCore/ScopeExit.hpp>
-#include <wyx/instrument.h>
 #include <wyx/optics_alignment.h>
 #include <wyx/scan.h>
 
 namespace wyx {
 namespace {
 
-constexpr std::uint8_t highestGainStep = 4;
+constexpr std::uint8_t highestGainStep = ProfileRecord::gainStepCount - 1;
 constexpr float windowStartM = 4;
 constexpr float windowWidthM = 1;
 constexpr float factorLimitDb = 3.5F;
@@ -22,20 +22,10 @@ constexpr float factorLimitDb = 3.5F;
 /// Gives whether S or P was over range.
 bool scanIntoReference()
 {
-    // A host may calibrate while it is in long-range mode, where a standard scan would show only noise.
-    const bool longRange = settings().longRange;
-    kv::ScopeExit restoreMode([=] { return longRange ? SetToLongRangeMode() : kv::status::ok; });
-    if (longRange)
-        kv::throwIfFailed(SetToStandardMode());
-
-    const std::uint8_t earlierGain = setGainVectorIndex(highestGainStep);
-    kv::ScopeExit restoreGain([=] { setGainVectorIndex(earlierGain); });
     std::uint8_t wavelengthCalFailed = 0;
     std::uint8_t overflow = 0;
     kv::throwIfFailed(acqZyrMeas_sgl(calibrationReferenceSlot(), calRecord().startNm, calRecord().endNm,
                                      WYX_REFLECTION, WYX_ACQUIRE_STANDARD, &wavelengthCalFailed, &overflow));
-    restoreGain.finish();
-    restoreMode.finish();
     return overflow != 0;
 }
 
@@ -48,7 +38,8 @@ bool AlignmentCheck::passed() const
 
 AlignmentCheck measureAlignment()
 {
-    const bool overflow = scanIntoReference();
+    const bool overflow =
+        inStandardMode(settings().longRange, [] { return atGainStep(highestGainStep, scanIntoReference); });
     const ZyrMeas& reference = loadedRecord(modules::calibration, calibrationReferenceSlot());
     return {reference.calcSPRatio(windowStartM, WYX_UNIT_M, windowWidthM).db, overflow};
 }

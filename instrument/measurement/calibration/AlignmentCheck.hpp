@@ -11,7 +11,7 @@ struct AlignmentCheck {
 };
 
 /// Scans the calibration record's range at the highest gain, and leaves that scan in the reference record.
-/// The gain is restored on every way out.
+/// The gain, and long-range mode if that was on, are restored on every way out.
 AlignmentCheck measureAlignment();
 
 } // namespace wyx

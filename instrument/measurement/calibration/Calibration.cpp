@@ -1,7 +1,5 @@
 #include "instrument/measurement/calibration/Calibration.hpp"
 
-#include "instrument/measurement/record/RecordLengths.hpp"
-
 #include <wyx/profile.h>
 
 #include <algorithm>
@@ -20,16 +18,11 @@ bool startsInBand(const CalRange& record)
     return record.startNm >= CfgGetStartWL() && record.startNm <= CfgGetEndWL();
 }
 
-std::uint32_t countSweepSamples(const CalRange& record)
-{
-    return recordLengthOf(CfgGetTriggerDelay(), record.startNm, record.endNm, KVMATH_RADIX2_NEAREST);
-}
-
 void activate(const Calibration& calibration)
 {
     // The decimation may have changed since the curves were measured.
     CalRange source = calibration.record;
-    source.pointCount = countSweepSamples(source);
+    source.pointCount = source.countSweepSamples();
     setCalCurves(calibration.pCurve, calibration.sCurve, source);
 
     CalRange& record = calRecord();

@@ -18,9 +18,6 @@ struct Calibration {
 /// Whether the range starts within the laser's limits, as that of every calibration to be loaded must.
 bool startsInBand(const CalRange& record);
 
-/// The samples of a sweep over the range, with the present trigger delay and decimation. 0 for no range.
-std::uint32_t countSweepSamples(const CalRange& record);
-
 /// Makes it the one that scans use. The calibration record keeps its vector length, its list of ranges and
 /// the host's parameters. Throws -1, changing nothing, when the curves don't fit the storage.
 void activate(const Calibration& calibration);

@@ -21,14 +21,6 @@ constexpr std::size_t recordBytes = 93;
 /// A scan interpolates between two points.
 constexpr std::uint32_t shortestCurve = 2;
 
-/// Logs what went wrong with which file, and fails with the general text.
-[[noreturn]] void failOn(const kv::Origin& origin, const char* what, const std::string& path,
-                         const char* text)
-{
-    kv::logError(origin, what, path);
-    kv::fail(origin, kv::status::failed, text);
-}
-
 kv::ByteWriter headerOf(const Calibration& calibration)
 {
     const CalRange& record = calibration.record;
@@ -87,7 +79,7 @@ private:
     {
         auto file = InputFile::open(path);
         if (!file)
-            failOn(origin, "Failed to open file ", path, "Calibration file not found.");
+            failOnFile(origin, "Failed to open file ", path, "Calibration file not found.");
         return std::move(*file);
     }
 
@@ -102,8 +94,8 @@ private:
     void require(bool read) const
     {
         if (!read)
-            failOn(origin_, "Failed to read from file ", path_,
-                   "An error occurred while binary data was being read from a file.");
+            failOnFile(origin_, "Failed to read from file ", path_,
+                       "An error occurred while binary data was being read from a file.");
     }
 
     kv::Origin origin_;
@@ -126,7 +118,7 @@ Calibration readForThisInstrument(const std::string& path)
     if (length > calCurveCapacity())
         kv::fail(origin, kv::status::internalError, kv::message::outOfMemory);
     Calibration calibration{record, file.curve(length), file.curve(length)};
-    if (countSweepSamples(record) == 0 || length < shortestCurve || !calibration.hasFiniteCurves())
+    if (record.countSweepSamples() == 0 || length < shortestCurve || !calibration.hasFiniteCurves())
         failCorrupted(origin, "No usable calibration in file ", path);
     return calibration;
 }
@@ -137,8 +129,8 @@ void saveZYRcalData(const Calibration& calibration)
 {
     const std::string path = calibrationPath(calibration.record.type);
     if (!createFolderOf(path))
-        failOn(modules::calibration, "Unable to create directory ", calibrationFolder(),
-               "An error occurred during creation of a new directory.");
+        failOnFile(modules::calibration, "Unable to create directory ", calibrationFolder(),
+                   "An error occurred during creation of a new directory.");
 
     const WriteResult result = kv::platform::writeFile(path, [&](kv::platform::OutputFile& file) {
         file.write(headerOf(calibration).bytes());
@@ -146,9 +138,9 @@ void saveZYRcalData(const Calibration& calibration)
         writeAsDoubles(file, calibration.sCurve);
     });
     if (result == WriteResult::cannotOpen)
-        failOn(modules::calibration, "Unable to open file ", path, fileText::cannotOpenForWriting);
+        failOnFile(modules::calibration, "Unable to open file ", path, fileText::cannotOpenForWriting);
     if (result == WriteResult::cannotWrite)
-        failOn(modules::calibration, "Failed writing to file ", path, fileText::cannotWrite);
+        failOnFile(modules::calibration, "Failed writing to file ", path, fileText::cannotWrite);
 }
 
 } // namespace wyx

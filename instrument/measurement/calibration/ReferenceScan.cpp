@@ -4,11 +4,10 @@
 #include "instrument/control/acquisition/LineFit.hpp"
 #include "instrument/measurement/scan/PostProcessing.hpp"
 #include "instrument/measurement/scan/StandardScan.hpp"
+#include "instrument/numeric/PowerOfTwo.hpp"
 
 #include <KvCore/Guard.hpp>
 #include <KvCore/Timer.hpp>
-#include <KvCore/Truncate.hpp>
-#include <kvmath/array.h>
 #include <kvmath/transform.h>
 #include <wyx/calibration.h>
 #include <wyx/laser.h>
@@ -62,8 +61,7 @@ std::uint32_t findStrongestPoint(const ConstTraces& traces)
 
 SampleRange windowAroundReflector(const ConstTraces& traces, double lengthInPoints)
 {
-    std::uint32_t length = 0;
-    findRadix2Num(kv::truncateChecked<std::uint32_t>(lengthInPoints).value_or(0), KVMATH_RADIX2_UP, &length);
+    const std::uint32_t length = toPowerOfTwo(lengthInPoints, KVMATH_RADIX2_UP);
     if (length <= 2 * ringingPoints || length > calCurveCapacity())
         kv::fail(step2, kv::status::failed, "Calibration curves of ", length,
                  " points can't be made. Check the calibration range and the vector length.");

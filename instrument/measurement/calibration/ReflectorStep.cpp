@@ -3,7 +3,9 @@
 #include "instrument/LogModules.hpp"
 #include "instrument/control/hardware/FrontEnd.hpp"
 #include "instrument/control/hardware/Motors.hpp"
+#include "instrument/control/profile/ProfileOptions.hpp"
 #include "instrument/measurement/calibration/ReferenceScan.hpp"
+#include "instrument/measurement/calibration/StandardMode.hpp"
 
 #include <KvCore/ScopeExit.hpp>
 #include <KvCore/Timer.hpp>
@@ -11,7 +13,6 @@
 #include <kvmath/array.hpp>
 #include <wyx/calibration.hpp>
 #include <wyx/configuration.h>
-#include <wyx/instrument.h>
 #include <wyx/laser.h>
 #include <wyx/profile.h>
 
@@ -41,7 +42,7 @@ void correctTriggerDelay()
 
     // The delay in use is the very one that the next start will read.
     const std::string text = kv::formatText("%0.6f", double{measuredNs} * CfgGetDeciFactor());
-    kv::throwIfFailed(UpdateConfigurationString("Trigger Delay (ns)", text.c_str(), 1));
+    kv::throwIfFailed(UpdateConfigurationString(option::triggerDelay, text.c_str(), 1));
     CfgSetTriggerDelay(static_cast<float>(kv::parseNumber(text).value()));
 }
 
@@ -75,8 +76,9 @@ ChannelSpectra searchForGains(ReferenceScanner& scanner)
              "calibration again.");
 }
 
-Calibration measureInStandardMode()
+Calibration measureCurves()
 {
+    CfgSetZYRLongRangeOnly(0);
     CalRange record = calRecord();
     correctTriggerDelay();
     kv::throwIfFailed(setWavelength_sgl(record.startNm, record.endNm));
@@ -103,22 +105,12 @@ Calibration measureReflector()
         kv::fail(origin, kv::status::failed, "The calibration range starts outside the instrument's band.");
 
     const std::uint8_t scanMode = CfgGetScanMode();
-    const bool longRange = scanMode == WYX_SCAN_MODE_EXTENDED;
-    kv::ScopeExit restoreMode([=, longRangeOnly = CfgGetZYRLongRangeOnly()] {
+    const kv::ScopeExit restoreProfile([=, longRangeOnly = CfgGetZYRLongRangeOnly()] {
         CfgSetZYRLongRangeOnly(longRangeOnly);
         CfgSetScanMode(scanMode);
-        return longRange ? SetToLongRangeMode() : kv::status::ok;
     });
     CfgSetScanMode(WYX_SCAN_MODE_STANDARD);
-    if (longRange)
-        kv::throwIfFailed(SetToStandardMode());
-    kv::ScopeExit restoreGain([earlier = setGainVectorIndex(0)] { setGainVectorIndex(earlier); });
-    CfgSetZYRLongRangeOnly(0);
-
-    Calibration calibration = measureInStandardMode();
-    restoreGain.finish();
-    restoreMode.finish();
-    return calibration;
+    return inStandardMode(scanMode == WYX_SCAN_MODE_EXTENDED, [] { return atGainStep(0, measureCurves); });
 }
 
 } // namespace wyx

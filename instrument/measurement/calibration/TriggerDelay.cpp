@@ -47,8 +47,7 @@ constexpr float worstMisfitGhz = 2;
 std::span<float> sweepGasCell()
 {
     const WlReference& reference = wlReference();
-    if (reference.lines.empty())
-        kv::fail(origin, kv::status::failed, "No wavelength reference is selected.");
+    requireLines(reference, origin);
     const float centreNm =
         (reference.lines[reference.highIndex - 1] + reference.lines[reference.highIndex]) / 2;
     std::array<float, WYX_MAX_WL_RANGES> spansNm{};
@@ -56,12 +55,15 @@ std::span<float> sweepGasCell()
     kv::throwIfFailed(calcWLRanges(centreNm - sweepSpanNm / 2, sweepSpanNm, spansNm.data(), &spanCount));
     const float startNm = centreNm - spansNm[0] / 2;
 
-    kv::ScopeExit restoreGain([earlier = setGainVectorIndex(0)] { setGainVectorIndex(earlier); });
-    kv::ScopeExit resetAfterFailure([] { resetLaser(); });
-    acquireWithWavelengthCal({startNm, startNm + spansNm[0], maskOf(channel::reference), true});
-    resetAfterFailure.dismiss();
-    restoreGain.finish();
-    return getChannelData(channel::reference);
+    return atGainStep(0, [&] {
+        kv::ScopeExit resetAfterFailure(resetLaser);
+        acquireWithWavelengthCal({.startNm = startNm,
+                                  .endNm = startNm + spansNm[0],
+                                  .channels = maskOf(channel::reference),
+                                  .skipCalibration = true});
+        resetAfterFailure.dismiss();
+        return getChannelData(channel::reference);
+    });
 }
 
 /// In place.

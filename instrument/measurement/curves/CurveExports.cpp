@@ -10,11 +10,6 @@
 namespace wyx {
 namespace {
 
-int refuseSlot(std::uint8_t slot)
-{
-    return kv::refuse(kv::status::badArgument, "There is no slot ", slot, ".");
-}
-
 template <class Real>
 int calcZyrXaxis(const kv::Origin& origin, std::uint8_t slot, std::uint16_t graph, bool decimate,
                  std::uint8_t domain, std::uint8_t unit, WyxSampleRange range, Real* out,
@@ -38,12 +33,6 @@ Traces stretchOf(const kv::Origin& origin, std::uint8_t slot, SampleRange range)
     ZyrMeas& record = recordWithArrays(origin, slot);
     requireWithinTrace(origin, record, range);
     return record.traces().slice(range);
-}
-
-void copyTraces(const ConstTraces& from, const Traces& to)
-{
-    for (std::size_t i = 0; i < from.arrays().size(); ++i)
-        std::ranges::copy(from.arrays()[i], to.arrays()[i].begin());
 }
 
 template <class Value>
@@ -128,7 +117,7 @@ extern "C" int ZYR_GetSP_sgl(uint8_t slot, const WyxSampleRange* range, float* s
 {
     const kv::Origin origin = modules::curveCalcs;
     return kv::guarded([&] {
-        copyTraces(stretchOf(origin, slot, {range->first, range->count}),
+        copyPoints(stretchOf(origin, slot, {range->first, range->count}),
                    hostTraces(range->count, sReal, sImag, pReal, pImag));
     });
 }
@@ -138,6 +127,6 @@ extern "C" int ZYR_PutSP(uint8_t slot, uint32_t first, uint32_t count, const flo
 {
     const kv::Origin origin = modules::curveCalcs;
     return kv::guarded([&] {
-        copyTraces(hostTraces(count, sReal, sImag, pReal, pImag), stretchOf(origin, slot, {first, count}));
+        copyPoints(hostTraces(count, sReal, sImag, pReal, pImag), stretchOf(origin, slot, {first, count}));
     });
 }

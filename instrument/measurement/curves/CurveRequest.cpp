@@ -2,8 +2,7 @@
 
 #include "instrument/LogModules.hpp"
 #include "instrument/measurement/curves/CurveDecimation.hpp"
-
-#include <kvmath/array.h>
+#include "instrument/numeric/PowerOfTwo.hpp"
 
 namespace wyx {
 
@@ -21,9 +20,7 @@ std::size_t maxValueCount(const CurveRequest& request)
 
 std::uint32_t spectrumLength(std::uint32_t sampleCount)
 {
-    std::uint32_t length = 0;
-    findRadix2Num(sampleCount, KVMATH_RADIX2_UP, &length);
-    return length;
+    return toPowerOfTwo(sampleCount, KVMATH_RADIX2_UP);
 }
 
 double spectrumSpacingGhz(const ZyrMeas& record, std::uint32_t length)

@@ -1,7 +1,6 @@
 #include "instrument/measurement/curves/Curves.hpp"
 
 #include "instrument/LogModules.hpp"
-#include "instrument/measurement/curves/Axes.hpp"
 #include "instrument/measurement/curves/SampleCurves.hpp"
 #include "instrument/measurement/curves/SensingCurves.hpp"
 #include "instrument/measurement/curves/SensingReference.hpp"
@@ -56,20 +55,6 @@ std::vector<float> calcCurveValues(const ZyrMeas& record, const CurveRequest& re
     values.resize(std::size_t{CalcCurves(record, request, values).pointCount} *
                   subCurveCountOf(request.curve));
     return values;
-}
-
-GraphData calcGraphData(const ZyrMeas& record, const CurveRequest& request, std::uint8_t xUnit)
-{
-    GraphData graph;
-    graph.subCurveCount = subCurveCountOf(request.curve);
-    graph.y = calcCurveValues(record, request);
-    graph.x = calcXaxisValues(record, request, xUnit);
-    if (isSensing(request.curve)) {
-        const std::size_t points = std::min(graph.x.size(), graph.y.size());
-        graph.x.resize(points);
-        graph.y.resize(points);
-    }
-    return graph;
 }
 
 } // namespace wyx

@@ -16,14 +16,4 @@ CurveResult CalcCurves(const ZyrMeas& record, const CurveRequest& request, std::
 /// The same in an array of their own, which holds exactly the points that were calculated.
 std::vector<float> calcCurveValues(const ZyrMeas& record, const CurveRequest& request);
 
-/// Curves with an x for each of their points, and no others.
-struct GraphData {
-    std::vector<float> x;
-    std::vector<float> y; ///< the sub-curves one after another
-    std::uint32_t subCurveCount = 0;
-};
-
-/// xUnit is a WYX_UNIT of the request's domain.
-GraphData calcGraphData(const ZyrMeas& record, const CurveRequest& request, std::uint8_t xUnit);
-
 } // namespace wyx

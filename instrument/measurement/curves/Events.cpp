@@ -236,7 +236,7 @@ extern "C" int findEvents(uint8_t slot, uint32_t maxEvents, uint32_t* eventCount
 {
     *eventCount = 0;
     if (isBeyondHostSlots(slot))
-        return kv::refuse(kv::status::badArgument, "There is no slot ", slot, ".");
+        return refuseSlot(slot);
     const kv::Origin origin = modules::curveCalcs;
     return kv::guarded([&] {
         for (const Event& event : searchEvents(loadedRecord(origin, slot), maxEvents)) {

@@ -1,9 +1,10 @@
 #include "instrument/measurement/curves/ReturnLoss.hpp"
 
 #include "instrument/LogModules.hpp"
-#include "instrument/measurement/curves/Mean.hpp"
 #include "instrument/measurement/record/Slots.hpp"
 #include "instrument/measurement/record/XUnits.hpp"
+#include "instrument/numeric/Mean.hpp"
+#include "instrument/numeric/Units.hpp"
 
 #include <KvCore/Guard.hpp>
 #include <wyx/return_loss.h>
@@ -67,7 +68,7 @@ PowerStatistics calcPowerStatistics(const ZyrMeas& record, SampleRange range)
 
 bool isDoubtful(const PowerStatistics& stretch, const PowerStatistics& scatter)
 {
-    return 10 * std::log10(stretch.maximum / scatter.mean) > maxPeakOverScatterDb ||
+    return decibels(stretch.maximum / scatter.mean) > maxPeakOverScatterDb ||
            scatter.maximum / scatter.standardDeviation > maxScatterPeakDeviations ||
            std::abs(scatter.thirdsDifference / scatter.standardDeviation) > maxScatterSlopeDeviations;
 }

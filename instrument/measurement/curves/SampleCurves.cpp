@@ -1,8 +1,9 @@
 #include "instrument/measurement/curves/SampleCurves.hpp"
 
 #include "instrument/measurement/curves/CurveDecimation.hpp"
-#include "instrument/measurement/curves/Mean.hpp"
 #include "instrument/measurement/record/FrequencyWindow.hpp"
+#include "instrument/numeric/Mean.hpp"
+#include "instrument/numeric/Units.hpp"
 
 #include <kvmath/constants.hpp>
 #include <kvmath/transform.h>
@@ -41,11 +42,6 @@ struct Stretch {
     }
 };
 
-float decibels(float power)
-{
-    return 10 * std::log10(power);
-}
-
 /// Into one of the arrays that the power is taken from, if need be.
 template <class Samples>
 std::span<float> storePower(const Samples& samples, std::span<float> power)
@@ -62,7 +58,7 @@ std::span<float> reducedPower(const Stretch& stretch)
 
 void writeDecibels(const Stretch& stretch, std::span<const float> power, std::span<float> out)
 {
-    std::ranges::transform(power, out.begin(), decibels);
+    std::ranges::transform(power, out.begin(), decibels<float>);
     stretch.hideOffset(out);
 }
 
@@ -180,14 +176,12 @@ SampleRange widenedForFilter(SampleRange samples, std::uint32_t tracePoints)
     return {samples.first - std::min(samples.count / 2, samples.first), 2 * samples.count};
 }
 
-void transformToSpectrum(const Trace& trace)
+void transformToSpectra(const Traces& traces)
 {
-    const auto length = static_cast<std::uint32_t>(trace.size());
-    kv::throwIfFailed(doFFT_32(trace.real.data(), trace.imag.data(), length, KV_FFT_INVERSE));
+    transform(traces.s, KV_FFT_INVERSE);
+    transform(traces.p, KV_FFT_INVERSE);
     // The scan has divided by its length already, so the division of this transform is undone.
-    for (const std::span<float> part : {trace.real, trace.imag})
-        for (float& value : part)
-            value *= static_cast<float>(length);
+    scalePoints(traces, static_cast<float>(traces.size()));
 }
 
 } // namespace
@@ -214,8 +208,7 @@ CurveResult calcFreqDomainCurve(const ZyrMeas& record, const CurveRequest& reque
     const std::uint32_t length = spectrumLength(request.range.count);
 
     const Traces views = loadWorkViews(record, samples, length);
-    transformToSpectrum(views.s);
-    transformToSpectrum(views.p);
+    transformToSpectra(views);
     if (record.header.frequencyWindowApplied)
         removeFrequencyWindow({views.s.real, views.s.imag, views.p.real, views.p.imag});
 

@@ -1,9 +1,10 @@
 #include "instrument/measurement/curves/SensingCurves.hpp"
 
+#include "instrument/ProgressWindow.hpp"
 #include "instrument/measurement/curves/CurveDecimation.hpp"
 #include "instrument/measurement/curves/ShiftWalk.hpp"
+#include "instrument/numeric/Polynomial.hpp"
 
-#include <KvCore/Timer.hpp>
 #include <wyxgui.h>
 
 #include <algorithm>
@@ -17,16 +18,10 @@ class ProgressDisplay {
 public:
     ProgressDisplay(const std::string& caption, std::uint32_t sensorCount) : sensorCount_(sensorCount)
     {
-        startUiThread();
-        kv::kvsleep(openingTimeMs);
         setCaption(caption.c_str());
         setStatusString("Processing..");
         setProgressRange(1, fullPercent);
     }
-
-    ~ProgressDisplay() { endUiThread(); }
-    ProgressDisplay(const ProgressDisplay&) = delete;
-    ProgressDisplay& operator=(const ProgressDisplay&) = delete;
 
     /// False when the user has cancelled.
     [[nodiscard]] bool advanceTo(std::size_t sensor)
@@ -40,9 +35,9 @@ public:
     }
 
 private:
-    static constexpr std::uint32_t openingTimeMs = 50;
     static constexpr std::int32_t fullPercent = 100;
 
+    ProgressWindow window_;
     std::size_t sensorCount_;
     std::int32_t percent_ = 0;
 };
@@ -55,10 +50,7 @@ std::string captionOf(CurveId curve)
 /// The constant is left out: no shift means no change.
 float convertShift(float shiftGhz, std::span<const float> coefficients)
 {
-    float value = 0;
-    for (std::size_t power = coefficients.size() - 1; power > 0; --power)
-        value = (value + coefficients[power]) * shiftGhz;
-    return value;
+    return shiftGhz * evaluatePolynomial(coefficients.subspan(1), shiftGhz);
 }
 
 float valueOf(CurveId curve, const SensorReading& reading, const SensingCoefficients& coefficients)

@@ -9,8 +9,6 @@
 namespace wyx {
 namespace {
 
-constexpr float cmPerMetre = 100.0F;
-constexpr float metresPerCm = 0.01F;
 constexpr float maxGageLengthCm = 10.0F;
 constexpr float minSpacingsPerSensingLength = 2.0F;
 
@@ -27,9 +25,9 @@ float inWholeSamplesOfReference(float lengthCm)
     const ZyrMeas* reference = findSensingReference();
     if (reference == nullptr)
         return lengthCm;
-    constexpr float speedOfLightMPerNs = 0.29979247F;
-    const float sampleCm =
-        reference->header.timeStep() * speedOfLightMPerNs / (getGroupIndex() * 2) * cmPerMetre;
+    // One float above speedOfLightMPerNs, which the sensor grid divides by.
+    constexpr float lightMPerNs = 0.29979247F;
+    const float sampleCm = reference->header.timeStep() * lightMPerNs / (getGroupIndex() * 2) * cmPerMetre;
     return std::max(1.0F, std::trunc(lengthCm / sampleCm + 0.5F)) * sampleCm;
 }
 

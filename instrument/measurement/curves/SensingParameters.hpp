@@ -6,6 +6,9 @@
 
 namespace wyx {
 
+inline constexpr float cmPerMetre = 100.0F;
+inline constexpr float metresPerCm = 0.01F;
+
 /// See <wyx/sensing.h>. Most are stored as the host gives them, so none of them can be trusted.
 struct SensingParameters {
     float gageLengthCm = 2.0F;

@@ -2,6 +2,7 @@
 
 #include "instrument/measurement/curves/SensingParameters.hpp"
 #include "instrument/measurement/record/Slots.hpp"
+#include "instrument/numeric/Units.hpp"
 
 #include <KvCore/Truncate.hpp>
 
@@ -10,14 +11,11 @@
 namespace wyx {
 namespace {
 
-constexpr float metresPerCm = 0.01F;
-
 /// A length that was set in whole samples must not lose one of them to rounding on its way back.
 constexpr double roundingAllowance = 1 + 1e-6;
 
 float sampleLengthM(const MeasHeader& header)
 {
-    constexpr float speedOfLightMPerNs = 0.29979244F;
     return header.timeStep() * speedOfLightMPerNs / (header.groupIndex * header.passes());
 }
 
@@ -51,6 +49,6 @@ extern "C" void res_cm_to_step_and_width(uint8_t slot, double resolutionCm, doub
 {
     const ZyrMeas* record = getZyrMeas(slot);
     const bool loaded = record != nullptr && record->isLoaded();
-    *step = loaded ? resolutionCm / 100 / sampleLengthM(record->header) : 0;
+    *step = loaded ? resolutionCm / cmPerMetre / sampleLengthM(record->header) : 0;
     *width = loaded ? *step * factor : 0;
 }

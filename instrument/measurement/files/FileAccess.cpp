@@ -17,6 +17,12 @@ constexpr std::array timeWords{&SYSTEMTIME::wYear,   &SYSTEMTIME::wMonth,       
 
 } // namespace
 
+void failOnFile(const kv::Origin& origin, const char* what, const std::string& path, const char* text)
+{
+    kv::logError(origin, what, path);
+    kv::fail(origin, kv::status::failed, text);
+}
+
 bool createFolderOf(const std::string& path)
 {
     const boost::filesystem::path folder = boost::filesystem::path(path).parent_path();
@@ -37,10 +43,8 @@ void writeDataFile(const kv::Origin& origin, const std::string& path,
         return result;
     };
     if (!createFolderOf(path) ||
-        kv::withExplanation(origin, write, "Failed to write data file ", path) == WriteResult::cannotOpen) {
-        kv::logError(origin, cannotOpenRecord, path);
-        kv::fail(origin, kv::status::failed, fileText::cannotOpenForWriting);
-    }
+        kv::withExplanation(origin, write, "Failed to write data file ", path) == WriteResult::cannotOpen)
+        failOnFile(origin, cannotOpenRecord, path, fileText::cannotOpenForWriting);
 }
 
 void writeAsDoubles(kv::platform::OutputFile& file, std::span<const float> values)

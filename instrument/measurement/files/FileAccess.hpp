@@ -24,6 +24,10 @@ inline constexpr const char* corrupted =
     "The specified file from which data is being read appears to be corrupted.";
 } // namespace fileText
 
+/// Logs what went wrong with which file, and fails with -2 and a text for the user.
+[[noreturn]] void failOnFile(const kv::Origin& origin, const char* what, const std::string& path,
+                             const char* text);
+
 /// Logs the details and fails with -2 and the text for a corrupt file.
 template <class... Parts>
 [[noreturn]] void failCorrupted(const kv::Origin& origin, const Parts&... details)

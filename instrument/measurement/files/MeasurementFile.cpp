@@ -26,10 +26,8 @@ void save(const ZyrMeas& record, const std::string& path, std::optional<SampleRa
 kv::platform::InputFile openForReading(const kv::Origin& origin, const char* logText, const std::string& path)
 {
     std::optional<kv::platform::InputFile> file = kv::platform::InputFile::open(path);
-    if (!file) {
-        kv::logError(origin, logText, path);
-        kv::fail(origin, kv::status::failed, fileText::cannotOpenForReading);
-    }
+    if (!file)
+        failOnFile(origin, logText, path, fileText::cannotOpenForReading);
     return std::move(*file);
 }
 

@@ -8,7 +8,6 @@
 #include "instrument/control/hardware/FrontEnd.hpp"
 #include "instrument/measurement/record/CalRange.hpp"
 #include "instrument/measurement/record/Decimation.hpp"
-#include "instrument/measurement/record/RecordLengths.hpp"
 #include "instrument/measurement/record/Slots.hpp"
 #include "instrument/measurement/scan/LongRangeGrid.hpp"
 
@@ -56,8 +55,7 @@ void recountCalibratedSweep()
     if (calCurves().size() == 0)
         return;
     for (CalRange* range : {&calRecord(), &calCurveRange()})
-        range->pointCount =
-            recordLengthOf(CfgGetTriggerDelay(), range->startNm, range->endNm, KVMATH_RADIX2_NEAREST);
+        range->pointCount = range->countSweepSamples();
 }
 
 /// The instrument goes first, so that a choice which it didn't take can be made again.

@@ -29,11 +29,7 @@ struct Band {
     float frequencyStepGhz = 0;
     float timeStepNs = 0;
 
-    void copyTo(const Trace& trace) const
-    {
-        std::ranges::copy(real, trace.real.begin());
-        std::ranges::copy(imag, trace.imag.begin());
-    }
+    [[nodiscard]] ConstTrace trace() const { return {real, imag}; }
 };
 
 Band correctedBand(const ZyrMeas& record, const ConstTrace& trace)
@@ -74,8 +70,7 @@ void correctDispersion(ZyrMeas& record)
     requireEndOfBand(record);
     const Band p = correctedBand(record, record.traces().p);
     record.setValueCount(2 * s.real.size());
-    s.copyTo(record.traces().s);
-    p.copyTo(record.traces().p);
+    copyPoints(ConstTraces{s.trace(), p.trace()}, record.traces());
 
     MeasHeader& header = record.header;
     header.startFrequencyGhz = s.startFrequencyGhz;

@@ -7,6 +7,7 @@
 #include "instrument/measurement/interface/DecimationChoice.hpp"
 #include "instrument/measurement/record/CalRange.hpp"
 #include "instrument/measurement/record/Slots.hpp"
+#include "instrument/measurement/scan/SpotWindow.hpp"
 
 #include <KvCore/Guard.hpp>
 #include <KvCore/platform/Paths.hpp>
@@ -101,5 +102,6 @@ extern "C" int ZYR_GetLastErrorMessage(char* text, uint32_t size)
 
 extern "C" uint8_t IsExtendedSpotScanAvailable()
 {
-    return CheckFPGAVersion(3, 1, 4) >= 0;
+    const auto [major, minor, patch] = firstExtendedVersion;
+    return CheckFPGAVersion(major, minor, patch) >= 0;
 }

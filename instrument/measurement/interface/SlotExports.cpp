@@ -15,7 +15,7 @@ template <class Body>
 int withRegularSlot(const kv::Origin& origin, std::uint8_t slot, int statusForOthers, const Body& body)
 {
     if (slot >= regularSlotCount)
-        return kv::refuse(statusForOthers, "There is no slot ", slot, ".");
+        return refuseSlot(slot, statusForOthers);
     return kv::guarded([&] { body(boundRecord(origin, slot)); });
 }
 

@@ -1,5 +1,6 @@
 // The two procedures that fill the trace under test from a measurement.
 #include "instrument/LogModules.hpp"
+#include "instrument/measurement/curves/Axes.hpp"
 #include "instrument/measurement/curves/Curves.hpp"
 #include "instrument/measurement/curves/ReturnLoss.hpp"
 #include "instrument/measurement/lightpath/FeatureSearch.hpp"
@@ -34,8 +35,7 @@ LinkCurve calcLinkCurve(const kv::Origin& origin, const LinkStretch& stretch)
                                .range = record.getIndexRange(static_cast<float>(stretch.startM),
                                                              static_cast<float>(stretch.widthM), WYX_UNIT_M),
                                .filterWidthNs = static_cast<float>(stretch.filterWidthNs)};
-    GraphData graph = calcGraphData(record, request, WYX_UNIT_M);
-    return {std::move(graph.x), std::move(graph.y),
+    return {calcXaxisValues(record, request, WYX_UNIT_M), calcCurveValues(record, request),
             record.header.timeStepNs * unitsPerDelayNs(WYX_UNIT_M, record.header)};
 }
 

@@ -2,10 +2,10 @@
 #include "instrument/measurement/lightpath/FeatureLevels.hpp"
 
 #include "instrument/measurement/lightpath/LPFeature.hpp"
+#include "instrument/numeric/Mean.hpp"
+#include "instrument/numeric/Units.hpp"
 
 #include <algorithm>
-#include <cmath>
-#include <numeric>
 
 namespace wyx {
 namespace {
@@ -13,19 +13,14 @@ namespace {
 /// Within 0.003 dB of the true 1000. Stored references were measured with this value.
 constexpr double mmPerMetre = 10 * 299.79245 / 3;
 
-double sumOf(std::span<const float> values)
-{
-    return std::accumulate(values.begin(), values.end(), 0.0);
-}
-
 float levelDb(double mean)
 {
-    return mean == 0 ? darkLevelDb : static_cast<float>(10 * std::log10(mean));
+    return mean == 0 ? darkLevelDb : decibels(mean);
 }
 
 float meanLevelDb(std::span<const float> values)
 {
-    return levelDb(sumOf(values) / static_cast<double>(values.size()));
+    return levelDb(meanOf(values));
 }
 
 /// Needs more than two windows of values.
@@ -73,7 +68,7 @@ LossStep findLossStep(std::span<const float> stretch, std::size_t window, std::s
 
 float peakLevelDb(std::span<const float> event, double spacingM)
 {
-    return static_cast<float>(10 * std::log10(sumOf(event) * spacingM * mmPerMetre));
+    return decibels(sumOf(event) * spacingM * mmPerMetre);
 }
 
 } // namespace wyx

@@ -8,10 +8,8 @@ kv::Config readOptionsFile(const kv::Origin& origin, const std::string& path,
                            std::span<const kv::ConfigOption> options)
 {
     const std::optional<std::string> text = kv::platform::readTextFile(path);
-    if (!text) {
-        kv::logError(origin, "Failed to open file ", path);
-        kv::fail(origin, kv::status::failed, fileText::cannotOpenForReading);
-    }
+    if (!text)
+        failOnFile(origin, "Failed to open file ", path, fileText::cannotOpenForReading);
     kv::Config config;
     config.parseOpts(options, *text);
     return config;
@@ -23,10 +21,8 @@ void writeOptionsFile(const kv::Origin& origin, const std::string& path, std::st
     const WriteResult result = kv::platform::writeTextFile(path, text);
     if (result == WriteResult::cannotWrite)
         kv::fail(origin, kv::status::failed, "Failed writing to file ", path);
-    if (result == WriteResult::cannotOpen) {
-        kv::logError(origin, "Failed to open file ", path);
-        kv::fail(origin, kv::status::failed, fileText::cannotOpenForWriting);
-    }
+    if (result == WriteResult::cannotOpen)
+        failOnFile(origin, "Failed to open file ", path, fileText::cannotOpenForWriting);
 }
 
 } // namespace wyx

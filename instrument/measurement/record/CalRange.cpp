@@ -31,6 +31,11 @@ State& calibration()
 
 } // namespace
 
+std::uint32_t CalRange::countSweepSamples() const
+{
+    return recordLengthOf(CfgGetTriggerDelay(), startNm, endNm, KVMATH_RADIX2_NEAREST);
+}
+
 void CalRange::listRanges(float smallestSpanNm)
 {
     const float delayNs = CfgGetTriggerDelay();

@@ -36,6 +36,9 @@ struct CalRange : WyxCalRange {
     [[nodiscard]] float spanNm() const { return endNm - startNm; }
     [[nodiscard]] float centreNm() const { return static_cast<float>(2 / (1.0 / startNm + 1.0 / endNm)); }
 
+    /// The samples of a sweep over the range, with the present trigger delay and decimation. 0 for no range.
+    [[nodiscard]] std::uint32_t countSweepSamples() const;
+
     /// Lists the scan ranges for the present configuration, from the one that covers this span upward.
     void listRanges(float smallestSpanNm);
 };

@@ -1,12 +1,12 @@
 #include "instrument/measurement/record/CalRange.hpp"
 #include "instrument/measurement/record/MeasHeader.hpp"
 #include "instrument/measurement/record/RecordLengths.hpp"
+#include "instrument/numeric/Units.hpp"
 
 #include <KvCore/Guard.hpp>
 #include <KvCore/Text.hpp>
 #include <KvCore/Truncate.hpp>
 #include <kvmath/array.hpp>
-#include <kvmath/constants.hpp>
 #include <kvmath/units.hpp>
 #include <wyx/profile.h>
 
@@ -36,29 +36,28 @@ bool startsTooLow(const CalRange& record)
     return sweepsFast() && CfgGetStartWLFast() > record.startNm;
 }
 
-/// Between a wavelength and its place on the absolute sample axis, either way. The place falls as the
-/// wavelength rises.
-double across(double wavelengthOrPlace)
+/// From a wavelength to its position, and back.
+double across(double wavelengthOrPosition)
 {
-    return double{CfgGetTriggerDelay()} * kvmath::speedOfLight / wavelengthOrPlace;
+    return positionScale(CfgGetTriggerDelay()) / wavelengthOrPosition;
 }
 
 struct Band {
     double lowNm;
     double highNm;
-    double upperPlace = across(lowNm);
-    double lowerPlace = across(highNm);
+    double upperPosition = across(lowNm);
+    double lowerPosition = across(highNm);
 };
 
-/// Its places are those of the calibrated sweep, whose length is a power of two.
+/// Its positions are those of the calibrated sweep, whose length is a power of two.
 Band bandOf(const CalRange& record)
 {
     if (startsTooLow(record))
         return {CfgGetStartWLFast(), record.endNm};
     Band band{record.startNm, record.endNm};
     double roundedSpanNm = 0;
-    kvmath::calcIndexVals(band.lowNm, band.highNm - band.lowNm, &roundedSpanNm, &band.upperPlace,
-                          &band.lowerPlace, double{CfgGetTriggerDelay()});
+    kvmath::calcIndexVals(band.lowNm, band.highNm - band.lowNm, &roundedSpanNm, &band.upperPosition,
+                          &band.lowerPosition, double{CfgGetTriggerDelay()});
     return band;
 }
 
@@ -85,12 +84,12 @@ FittedSweep fitSweep(const Band& band, double requestedNm, bool isStart, double 
     const double wavelengthNm = std::max(requestedNm, band.lowNm);
     double upper = across(wavelengthNm) + (isStart ? 0 : points / 2);
 
-    const bool startsBefore = std::trunc(band.upperPlace) < std::trunc(upper);
-    const bool endsBehind = std::trunc(upper - points) < std::trunc(band.lowerPlace);
+    const bool startsBefore = std::trunc(band.upperPosition) < std::trunc(upper);
+    const bool endsBehind = std::trunc(upper - points) < std::trunc(band.lowerPosition);
     if (startsBefore)
-        upper = band.upperPlace;
+        upper = band.upperPosition;
     else if (endsBehind)
-        upper = band.lowerPlace + points;
+        upper = band.lowerPosition + points;
 
     return {startsBefore || endsBehind ? across(upper - points / 2) : wavelengthNm,
             std::max(across(upper), band.lowNm), std::min(across(upper - points), band.highNm)};

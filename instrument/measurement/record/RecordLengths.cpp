@@ -1,7 +1,8 @@
 #include "instrument/measurement/record/RecordLengths.hpp"
 
-#include <KvCore/Truncate.hpp>
-#include <kvmath/constants.hpp>
+#include "instrument/numeric/PowerOfTwo.hpp"
+#include "instrument/numeric/Units.hpp"
+
 #include <kvmath/units.hpp>
 #include <wyx/profile.h>
 
@@ -11,10 +12,7 @@ namespace wyx {
 
 std::uint32_t recordLengthOf(double delayNs, double fromNm, double toNm, int rounding)
 {
-    const double samples = (1 / fromNm - 1 / toNm) * (delayNs * kvmath::speedOfLight);
-    std::uint32_t length = 0;
-    findRadix2Num(kv::truncateChecked<std::uint32_t>(samples).value_or(0), rounding, &length);
-    return length;
+    return toPowerOfTwo((1 / fromNm - 1 / toNm) * positionScale(delayNs), rounding);
 }
 
 std::vector<std::uint32_t> listRecordLengths(float delayNs, float fromNm, float spanNm, std::size_t maxCount)

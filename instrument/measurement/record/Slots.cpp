@@ -3,6 +3,7 @@
 #include "instrument/LogModules.hpp"
 
 #include <KvCore/Assert.hpp>
+#include <KvCore/Guard.hpp>
 #include <wyx/storage.h>
 
 #include <array>
@@ -55,6 +56,11 @@ ZyrMeas* getZyrMeas(std::uint8_t index)
     if (index < regularSlotCount)
         return &slots().regular[index];
     return index == slots().count ? &slots().reference : nullptr;
+}
+
+int refuseSlot(std::uint8_t slot, int status)
+{
+    return kv::refuse(status, "There is no slot ", slot, ".");
 }
 
 ZyrMeas& boundRecord(const kv::Origin& origin, std::uint8_t slot, std::string_view text)

@@ -32,6 +32,9 @@ bool isBeyondHostSlots(std::uint8_t slot);
 /// null. The record may be unbound.
 ZyrMeas* getZyrMeas(std::uint8_t index);
 
+/// What an export returns for a slot that it doesn't take: the status, with an error text.
+[[nodiscard]] int refuseSlot(std::uint8_t slot, int status = kv::status::badArgument);
+
 inline constexpr std::string_view noMeasurementText = "No measurement data loaded";
 
 /// The slot's record. Fails with -2 and the text when there is none or it has no storage.

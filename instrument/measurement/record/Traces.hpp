@@ -1,6 +1,8 @@
 // Views of complex samples. They own nothing, so keep none beyond the call that asked for it.
 #pragma once
 
+#include <kvmath/transform.h>
+
 #include <array>
 #include <concepts>
 #include <cstdint>
@@ -71,5 +73,14 @@ using Trace = BasicTrace<float>;
 using ConstTrace = BasicTrace<const float>;
 using Traces = BasicTraces<float>;
 using ConstTraces = BasicTraces<const float>;
+
+/// To the start of a destination that has room for them.
+void copyPoints(const ConstTrace& from, const Trace& to);
+void copyPoints(const ConstTraces& from, const Traces& to);
+
+void scalePoints(const Traces& traces, float factor);
+
+/// Transforms in place, as KV_FFT_FORWARD (to the time domain) or KV_FFT_INVERSE. Throws when that fails.
+void transform(const Trace& signal, std::int8_t type);
 
 } // namespace wyx

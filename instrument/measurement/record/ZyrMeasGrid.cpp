@@ -102,9 +102,7 @@ void ZyrMeas::normaliseWorkViews(std::size_t count) const
 {
     constexpr float speedOfLightMmPerNs = 299.79245F;
     const float scale = std::sqrt(2 * header.groupIndex / (header.timeStep() * speedOfLightMmPerNs));
-    for (const std::span<float> view : workViews(count).arrays())
-        for (float& value : view)
-            value *= scale;
+    scalePoints(workViews(count), scale);
 }
 
 } // namespace wyx

@@ -1,5 +1,6 @@
 // The power in a stretch of a record. Sums are doubles: scatter lies ten decades below a reflection.
 #include "instrument/measurement/record/ZyrMeas.hpp"
+#include "instrument/numeric/Units.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -11,11 +12,6 @@ constexpr int maxRemovedEvents = 5;
 constexpr double eventThresholdDeviations = 15;
 /// An event reaches this fraction of the stretch to each side of its peak.
 constexpr std::uint32_t eventReachDivisor = 20;
-
-float decibels(double ratio)
-{
-    return static_cast<float>(10 * std::log10(ratio));
-}
 
 template <class Samples>
 double summedPower(const Samples& samples)

@@ -6,13 +6,13 @@
 #include "instrument/control/laser/LaserInterface.hpp"
 #include "instrument/control/profile/ProfileRecord.hpp"
 #include "instrument/measurement/record/FrequencyWindow.hpp"
-#include "instrument/measurement/scan/Polynomial.hpp"
 #include "instrument/measurement/scan/TransformedScan.hpp"
+#include "instrument/numeric/Polynomial.hpp"
+#include "instrument/numeric/PowerOfTwo.hpp"
 
 #include <KvCore/Assert.hpp>
 #include <KvCore/Guard.hpp>
 #include <KvCore/Truncate.hpp>
-#include <kvmath/array.h>
 #include <kvmath/complex.hpp>
 #include <kvmath/transform.h>
 #include <wyx/scan.h>
@@ -34,9 +34,7 @@ constexpr double microsecondsPerNs = 0.001;
 /// The bins around the auxiliary delay: a power of two of them.
 SampleRange auxSlice(std::size_t sampleCount, double timeStepNs)
 {
-    std::uint32_t count = 0;
-    findRadix2Num(kv::truncateChecked<std::uint32_t>(getAuxTimeSliceWidth() / timeStepNs).value_or(0),
-                  KVMATH_RADIX2_UP, &count);
+    const std::uint32_t count = toPowerOfTwo(getAuxTimeSliceWidth() / timeStepNs, KVMATH_RADIX2_UP);
     const auto first =
         kv::truncateChecked<std::uint32_t>(std::trunc(CfgGetAuxDelay() / timeStepNs) - count * 0.5);
     const SampleRange slice{first.value_or(0), count};
@@ -173,8 +171,7 @@ std::span<const float> calcAuxCorrectionTerm(const ConstTrace& trace, const Trac
 
     const std::span<float> values = temporaryFloats(2 * trace.size());
     const Trace term = Trace::halvesOf(values);
-    std::ranges::copy(trace.real, term.real.begin());
-    std::ranges::copy(trace.imag, term.imag.begin());
+    copyPoints(trace, term);
     toErrorTerm(term, phaseError);
     return values;
 }

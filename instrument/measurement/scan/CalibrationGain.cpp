@@ -3,9 +3,9 @@
 #include "instrument/LogModules.hpp"
 #include "instrument/control/hardware/FrontEnd.hpp"
 #include "instrument/measurement/record/CalRange.hpp"
+#include "instrument/numeric/Units.hpp"
 
 #include <KvCore/Truncate.hpp>
-#include <kvmath/constants.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -63,7 +63,7 @@ void requireCalibration()
 std::uint32_t calibrationOffset(float delayNs, float startNm)
 {
     requireCalibration();
-    const double scale = double{delayNs} * kvmath::speedOfLight;
+    const double scale = positionScale(delayNs);
     // The sweep begins at a position that is a float.
     const auto scanPosition = static_cast<float>(scale / startNm);
     return static_cast<std::uint32_t>(indexAt(scale / calCurveRange().startNm - scanPosition, UINT32_MAX));

@@ -12,10 +12,10 @@
 #include "instrument/measurement/scan/PostProcessing.hpp"
 #include "instrument/measurement/scan/Rolloff.hpp"
 #include "instrument/measurement/scan/ScanHeader.hpp"
+#include "instrument/numeric/PowerOfTwo.hpp"
 
 #include <KvCore/ScopeExit.hpp>
 #include <KvCore/Truncate.hpp>
-#include <kvmath/array.h>
 #include <kvmath/constants.hpp>
 #include <kvmath/transform.h>
 #include <wyx/profile.h>
@@ -73,16 +73,15 @@ Mixer mixerFor(double delayNs)
 
 void setUpProcessor(const Mixer& mixer)
 {
-    // The unnamed values belong to the FPGA's design, and never change.
     CypressFirmware& firmware = CypressFW();
-    firmware.writeRegister(Register::dspExtended, 1);
+    firmware.writeRegister(Register::dspExtended, dspMixing::byTriggerPhase);
     firmware.writeRegister(Register::dspSpotDelay, tuning.spotDelay);
-    firmware.writeRegister(Register::readOutExtendedParam, 8);
-    firmware.writeRegister(Register::dspExtendedParam2, 12);
-    firmware.writeRegister16(Register::dspExtendedParam3, 218);
+    firmware.writeRegister(Register::readOutExtendedParam, extendedDesign::readOutParam);
+    firmware.writeRegister(Register::dspExtendedParam2, extendedDesign::dspParam2);
+    firmware.writeRegister16(Register::dspExtendedParam3, extendedDesign::dspParam3);
     firmware.writeRegister16(Register::dspSegment, mixer.segments);
     firmware.writeRegister16(Register::dspSegmentWord, mixer.segmentWord);
-    firmware.writeRegister16(Register::dspExtendedParam1, 0x8000);
+    firmware.writeRegister16(Register::dspExtendedParam1, extendedDesign::dspParam1);
 }
 
 void requireUsableProcessor()
@@ -101,9 +100,7 @@ std::uint32_t samplesBetween(float startNm, float endNm)
     const auto whole = kv::truncateChecked<std::int32_t>(points);
     if (!whole)
         kv::fail(origin, kv::status::badArgument, "A sweep can't have ", points, " samples.");
-    std::uint32_t samples = 0;
-    findRadix2Num(static_cast<std::uint32_t>(*whole), KVMATH_RADIX2_UP, &samples);
-    return samples;
+    return toPowerOfTwo(*whole, KVMATH_RADIX2_UP);
 }
 
 Spot planSpot(const SpotRequest& request, const Mixer& mixer)

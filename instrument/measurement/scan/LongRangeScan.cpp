@@ -13,9 +13,10 @@
 #include "instrument/measurement/scan/Linearisation.hpp"
 #include "instrument/measurement/scan/LongRangeGrid.hpp"
 #include "instrument/measurement/scan/ScanHeader.hpp"
+#include "instrument/numeric/PowerOfTwo.hpp"
+#include "instrument/numeric/Units.hpp"
 
 #include <KvCore/Truncate.hpp>
-#include <kvmath/array.h>
 #include <kvmath/constants.hpp>
 #include <kvmath/transform.h>
 #include <wyx/profile.h>
@@ -33,11 +34,9 @@ constexpr std::uint32_t spareSamples = 16384;
 /// The samples that the calibrated range takes without decimation.
 std::uint32_t calibratedSamples()
 {
-    const double scale = double{CfgGetActualTrigDelay()} * kvmath::speedOfLight;
+    const double scale = positionScale(CfgGetActualTrigDelay());
     const double span = static_cast<float>(scale / calCurveRange().startNm) - scale / calCurveRange().endNm;
-    std::uint32_t samples = 0;
-    findRadix2Num(kv::truncateChecked<std::uint32_t>(span).value_or(0), KVMATH_RADIX2_NEAREST, &samples);
-    return samples;
+    return toPowerOfTwo(span, KVMATH_RADIX2_NEAREST);
 }
 
 DeviceTiming deviceTiming(std::uint8_t type)
@@ -66,7 +65,7 @@ LongSweep planLongSweep(float startNm, float endNm, std::uint32_t samples)
          points *= 2)
         spanNm *= 2;
 
-    const double scale = double{CfgGetTriggerDelay()} * kvmath::speedOfLight;
+    const double scale = positionScale(CfgGetTriggerDelay());
     const float firstPosition = static_cast<float>(scale) / startNm;
     const auto positions =
         kv::truncateChecked<std::uint32_t>(firstPosition - scale / (double{spanNm} + startNm));

@@ -21,9 +21,7 @@ void postProcessRecover(const TransformedScan& scan, const Traces& traces)
                               traces.s.imag.data(), kvmath::recoverBoth);
         return;
     }
-    const auto spectra = scan.apart.arrays();
-    for (std::size_t i = 0; i < spectra.size(); ++i)
-        std::ranges::copy(spectra[i].first(points), traces.arrays()[i].begin());
+    copyPoints(scan.apart.slice({0, points}), traces);
 }
 
 void postProcessStandard(const TransformedScan& scan, const Traces& traces)
@@ -44,11 +42,7 @@ void postProcessLongRange(const TransformedScan& scan, const Traces& traces)
 
 void divideBySampleCount(const Traces& traces, std::uint32_t sampleCount)
 {
-    const float factor = 1 / static_cast<float>(sampleCount);
-    for (const std::span<float> values : traces.arrays()) {
-        for (float& value : values)
-            value *= factor;
-    }
+    scalePoints(traces, 1 / static_cast<float>(sampleCount));
 }
 
 } // namespace wyx

@@ -2,9 +2,9 @@
 
 #include "instrument/control/profile/ProfileRecord.hpp"
 #include "instrument/measurement/scan/LongRangeGrid.hpp"
-#include "instrument/measurement/scan/Polynomial.hpp"
+#include "instrument/numeric/Polynomial.hpp"
+#include "instrument/numeric/Units.hpp"
 
-#include <kvmath/units.hpp>
 #include <wyx/scan.h>
 
 #include <algorithm>
@@ -42,8 +42,7 @@ void applyPolynomial(const Traces& traces, std::size_t halfCount, std::int64_t f
                      const RolloffCoefficients& coefficients)
 {
     constexpr double beatScale = 1e-6; // GHz/s x ns is Hz
-    float ghzPerNm = 0;
-    kvmath::convertRange_nmToGhz(1.0F, getRefWavelength(), &ghzPerNm);
+    const float ghzPerNm = spanInGhz(1, getRefWavelength());
     const double timeStepNs = timeBaseNs / (2 * static_cast<double>(halfCount));
     const double step = CfgGetSweepRate() * timeStepNs * ghzPerNm * beatScale;
     applyGain(traces, first, step, [coefficients](double x) { return evaluatePolynomial(coefficients, x); });

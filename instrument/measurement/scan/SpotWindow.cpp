@@ -20,7 +20,6 @@ namespace {
 constexpr std::uint32_t leastPoints = 32;
 constexpr std::size_t settlingPoints = 64;
 
-constexpr std::array<std::uint8_t, 3> firstExtendedVersion{3, 1, 4};
 std::optional<bool> processorIsExtended;
 
 /// An array holds the real parts and then the imaginary parts, before and after.

@@ -74,8 +74,12 @@ private:
 /// Moves the delay that the signal processor has mixed down to 0 into the middle of the window.
 void centreWindow(const Traces& signals);
 
-/// Whether the FPGA is of version 3.1.4 or later, whose signal processor has twice the gain and can follow
-/// the trigger interferometer. The instrument is asked once; this throws while it gives no answer.
+/// From this FPGA version on, the signal processor has twice the gain and can follow the trigger
+/// interferometer.
+inline constexpr std::array<std::uint8_t, 3> firstExtendedVersion{3, 1, 4};
+
+/// Whether the FPGA is of that version or later. The instrument is asked once; this throws while it gives no
+/// answer.
 bool hasExtendedProcessor();
 
 } // namespace wyx

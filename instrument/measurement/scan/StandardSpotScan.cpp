@@ -138,7 +138,7 @@ Spot scanStandardSpot(ZyrMeas& record, const SpotRequest& request)
     const Reader reader(acquired);
     const Traces signals = record.traces();
     const auto centreDelayNs = static_cast<float>((spot.window.first + points / 2) * spot.timeStepNs);
-    CypressFW().writeRegister(Register::dspExtended, 0);
+    CypressFW().writeRegister(Register::dspExtended, dspMixing::byFrequencyWord);
     spot.overflow |= reader.read(channel::s, centreDelayNs, signals.s);
     spot.overflow |= reader.read(channel::p, centreDelayNs, signals.p);
     if (auxBeat.size() != 0)

@@ -6,7 +6,6 @@
 #include "instrument/control/acquisition/ReadOut.hpp"
 
 #include <KvCore/Failure.hpp>
-#include <kvmath/transform.h>
 
 namespace wyx {
 
@@ -15,12 +14,6 @@ void requireSampling(Sampling sampling)
     if (settings().longRange != (sampling == Sampling::inTime))
         kv::fail(modules::zyrAcq, kv::status::failed, "This scan needs the instrument in ",
                  sampling == Sampling::inTime ? "long-range" : "standard", " mode.");
-}
-
-void transform(const Trace& signal, std::int8_t type)
-{
-    const auto count = static_cast<std::uint32_t>(signal.size());
-    kv::throwIfFailed(doFFT_32(signal.real.data(), signal.imag.data(), count, type));
 }
 
 std::span<float> temporaryFloats(std::size_t count)

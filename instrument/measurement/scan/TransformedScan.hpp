@@ -37,9 +37,6 @@ enum class Sampling { byTrigger, inTime };
 /// to its end, and its trace would be noise.
 void requireSampling(Sampling sampling);
 
-/// Transforms in place, as KV_FFT_FORWARD (to the time domain) or KV_FFT_INVERSE. Throws when that fails.
-void transform(const Trace& signal, std::int8_t type);
-
 /// The first `count` floats of the temporary memory. Throws -1 when it is shorter.
 std::span<float> temporaryFloats(std::size_t count);
 
