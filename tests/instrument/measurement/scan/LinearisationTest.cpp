@@ -5,6 +5,7 @@
 #include <wyx/long_range.h>
 
 #include <cmath>
+#include <complex>
 #include <numbers>
 #include <vector>
 
@@ -84,6 +85,31 @@ TEST(Linearisation, TheDevicePhaseIsTheLaserAsTheDeviceSawIt)
     phase.erase(phase.begin());
     EXPECT_THAT(phase, Pointwise(DoubleNear(1e-6),
                                  tabulate(count - 1, [&](double i) { return device(i + 1) - device(-1); })));
+}
+
+TEST(Linearisation, TheWholeChainTurnsTheBeatOfAnUnevenSweepIntoOneTone)
+{
+    ASSERT_TRUE(test::succeeds(LoadDefaultConfiguration())); // 400 ns, 10 nm/s at 1550 nm
+    constexpr double fringeStep = turn * 400e-9 * (299792458 * 10e-9 / 1550e-9 / 1550e-9) / 80e6;
+    constexpr std::uint32_t count = 16384; // 102 fringes
+    const auto phaseAt = [](double i) { return turn * 102 * i / count + 2 * std::sin(turn * i / count); };
+    auto aux = tabulate(count, [&](double i) { return std::cos(phaseAt(i)); });
+    auto first = tabulate<float>(count, [&](double i) { return std::cos(10 * phaseAt(i)); });
+    auto second = tabulate<float>(count, [&](double i) { return std::sin(10 * phaseAt(i)); });
+    std::vector<double> work(count);
+
+    const float step =
+        dataPhaseCorrect(aux.data(), first.data(), second.data(), count, work.data(), 400, 0, 80e6F);
+
+    EXPECT_NEAR(step, fringeStep / 1.3, 1e-7);
+    const auto lead = [&](std::size_t i) {
+        return std::complex<double>(first[i], second[i]) *
+               std::polar(1.0, -10.0 * step * static_cast<double>(i));
+    };
+    // Twice what the cut-off sinc leaves; without the linearisation the phase strays by 20 radians.
+    for (std::size_t i = 100; i < count; i += 100)
+        EXPECT_LT(std::abs(lead(i) - lead(100)), 0.06) << i;
+    EXPECT_NEAR(std::abs(lead(100)), 1, 0.03);
 }
 
 template <class Real>
