@@ -7,6 +7,7 @@
 #include "instrument/control/hardware/FrontEnd.hpp"
 
 #include <KvCore/Guard.hpp>
+#include <KvCore/ScopeExit.hpp>
 #include <KvCore/Timer.hpp>
 #include <kvmath/array.hpp>
 #include <wyx/acquisition.h>
@@ -44,11 +45,16 @@ ChannelLevels measureChannelLevels()
 ChannelLevels findDcOffsets()
 {
     checkRetrievalFits(levelSamples, allChannels);
+    kv::ScopeExit relightAfterFailure([wasOn = getLaserState() != laserOff] {
+        if (wasOn)
+            setLaserState(laserOn);
+    });
     kv::check(modules::hwApi, setLaserState(laserOff), "Failed to turn off laser");
     kv::kvsleep(laserSettlingMs);
     setDcOffsetRegisters();
     const ChannelLevels offsets = measureChannelLevels();
     kv::check(modules::hwApi, setLaserState(laserOn), "Failed to turn on laser");
+    relightAfterFailure.dismiss();
     kv::kvsleep(laserSettlingMs);
     return offsets;
 }

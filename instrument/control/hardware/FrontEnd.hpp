@@ -30,11 +30,17 @@ void initGainTable(std::span<const std::uint16_t> sDacs, std::span<const std::ui
 /// The throwing form of setGainVectIndex. After a failure the selection is as it was.
 std::uint8_t setGainVectorIndex(std::uint8_t index);
 
+/// Back to a step that setGainVectorIndex gave. It is selected even after a failure, for settleGain to send.
+void restoreGainStep(std::uint8_t index);
+
+/// Sends the selected step again if the last change failed.
+void settleGain();
+
 /// Gives the body's result at this step, and brings the earlier step back on every way out.
 template <class Body>
 auto atGainStep(std::uint8_t index, Body body)
 {
-    kv::ScopeExit restore([earlier = setGainVectorIndex(index)] { setGainVectorIndex(earlier); });
+    kv::ScopeExit restore([earlier = setGainVectorIndex(index)] { restoreGainStep(earlier); });
     auto result = body();
     restore.finish();
     return result;
@@ -70,5 +76,9 @@ void restoreMeasurementRegisters();
 
 /// The same for a caller that may have failed before setAlignmentRegisters could note the step.
 void restoreRegistersWithGain(std::uint8_t gainIndex);
+
+/// For the start of a scan: makes good a change of gain or a restoring that failed on its way. Otherwise it
+/// sends nothing.
+void settleFrontEnd();
 
 } // namespace wyx

@@ -23,6 +23,8 @@ struct GainTable {
         {3100, 3100, "~ 24 dB", 16.0F},
     }};
     std::uint8_t selected = 0;
+    /// The last change failed, and so perhaps did putting the DACs back.
+    bool inDoubt = false;
 };
 
 constinit GainTable gains;
@@ -51,10 +53,24 @@ std::uint8_t setGainVectorIndex(std::uint8_t index)
 
     // Scans divide by the selected step's gain, so both channels must stay at the step that is on record.
     // A setting that failed may have reached its DAC all the same, to be loaded with the next one.
+    gains.inDoubt = true;
     kv::ScopeExit undo([] { applyStep(selectedGainStep()); });
     applyStep(gains.steps[index]);
     undo.dismiss();
+    gains.inDoubt = false;
     return std::exchange(gains.selected, index);
+}
+
+void restoreGainStep(std::uint8_t index)
+{
+    gains.selected = index;
+    setGainVectorIndex(index);
+}
+
+void settleGain()
+{
+    if (gains.inDoubt)
+        setGainVectorIndex(gains.selected);
 }
 
 const GainStep& selectedGainStep()

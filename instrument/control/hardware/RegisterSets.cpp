@@ -25,6 +25,7 @@ constexpr std::uint16_t measurementParam4161 = 5000;
 constexpr std::uint16_t measurementParam4163 = 22000;
 
 std::uint8_t gainIndexBeforeAlignment = 0;
+bool restoringIsUnfinished = false;
 
 void setTrigger(const Trigger& trigger)
 {
@@ -102,12 +103,21 @@ void restoreMeasurementRegisters()
 
 void restoreRegistersWithGain(std::uint8_t gainIndex)
 {
-    setGainVectorIndex(gainIndex);
+    restoringIsUnfinished = true;
+    restoreGainStep(gainIndex);
     couplePolarisationChannels(Coupling::ac);
     if (profile().scanMode == WYX_SCAN_MODE_STANDARD)
         setStandardRangeRegisters();
     else
         setLongRangeRegisters();
+    restoringIsUnfinished = false;
+}
+
+void settleFrontEnd()
+{
+    if (restoringIsUnfinished)
+        restoreRegistersWithGain(getGainVectIndex());
+    settleGain();
 }
 
 } // namespace wyx

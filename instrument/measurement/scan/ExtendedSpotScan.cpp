@@ -158,7 +158,7 @@ void toTraces(const Traces& signals, const SpotRequest& request, const SpotWindo
 
 Spot ZYR_SpotScan_Long(ZyrMeas& record, const SpotRequest& request)
 {
-    requireSampling(Sampling::inTime);
+    prepareSampling(Sampling::inTime);
     requireUsableProcessor();
     const Mixer mixer = mixerFor(double{request.delayNs} + frontPanelDelayNs(request.type));
     Spot spot = planSpot(request, mixer);

@@ -95,7 +95,7 @@ TransformedScan ZYR_Scan_Long(float startNm, float endNm, std::uint8_t type, boo
     const std::uint32_t samples = getLongRangePoints();
     const std::span<double> fringes = roomForFringes(samples);
     const std::span<float> work = temporaryFloats(2 * std::size_t{samples});
-    requireSampling(Sampling::inTime);
+    prepareSampling(Sampling::inTime);
     const LongSweep sweep = planLongSweep(startNm, endNm, samples);
     const DeviceTiming timing = deviceTiming(type);
     requireCalibration();

@@ -57,7 +57,7 @@ TransformedScan ZYR_Scan(float startNm, float endNm, ScanOptions options)
 {
     const ScanRequest request{startNm, endNm, scanChannels};
     checkScanFits(request);
-    requireSampling(Sampling::byTrigger);
+    prepareSampling(Sampling::byTrigger);
     if (options.calibrated)
         requireCalibration();
 

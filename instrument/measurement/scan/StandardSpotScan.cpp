@@ -119,7 +119,7 @@ Spot planSpot(const SpotRequest& request, std::uint32_t samples)
 
 Spot scanStandardSpot(ZyrMeas& record, const SpotRequest& request)
 {
-    requireSampling(Sampling::byTrigger);
+    prepareSampling(Sampling::byTrigger);
     const ScanRequest sweep{request.startNm, request.endNm, noChannels};
     Spot spot = planSpot(request, checkScanFits(sweep));
     const std::uint32_t points = spot.window.points();

@@ -4,16 +4,18 @@
 #include "instrument/MeasurementSettings.hpp"
 #include "instrument/control/acquisition/RawDataStorage.hpp"
 #include "instrument/control/acquisition/ReadOut.hpp"
+#include "instrument/control/hardware/FrontEnd.hpp"
 
 #include <KvCore/Failure.hpp>
 
 namespace wyx {
 
-void requireSampling(Sampling sampling)
+void prepareSampling(Sampling sampling)
 {
     if (settings().longRange != (sampling == Sampling::inTime))
         kv::fail(modules::zyrAcq, kv::status::failed, "This scan needs the instrument in ",
                  sampling == Sampling::inTime ? "long-range" : "standard", " mode.");
+    settleFrontEnd();
 }
 
 std::span<float> temporaryFloats(std::size_t count)

@@ -34,8 +34,8 @@ struct TransformedScan {
 enum class Sampling { byTrigger, inTime };
 
 /// Throws -2 unless the instrument is in the mode that samples this way. In the other mode a scan would run
-/// to its end, and its trace would be noise.
-void requireSampling(Sampling sampling);
+/// to its end, and its trace would be noise. Then makes good what a failure has left undone in the front end.
+void prepareSampling(Sampling sampling);
 
 /// The first `count` floats of the temporary memory. Throws -1 when it is shorter.
 std::span<float> temporaryFloats(std::size_t count);

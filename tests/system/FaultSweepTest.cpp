@@ -1,0 +1,316 @@
+// One USB transfer after another fails, in each of the four ways.
+#include "tests/support/Files.hpp"
+#include "tests/support/Process.hpp"
+#include "tests/system/SmallInstrument.hpp"
+
+#include <KvCore/Timer.hpp>
+#include <wyx/alignment.h>
+#include <wyx/configuration.h>
+#include <wyx/laser.h>
+
+#include <cmath>
+
+namespace {
+
+using namespace test;
+using namespace testing;
+using sim::Fault;
+
+/// The longest that the library waits for one reply: that of the EEPROM or of the laser.
+constexpr std::int64_t longestTimeOutS = 90;
+
+/// A copy of a process is dear under the sanitizers, so there the four faults share the transfers among them.
+constexpr std::size_t initialisationStride = SANITIZED ? 4 : 1;
+
+// Scans see these in turn, so that the samples of the one before can't pass for their own.
+const sim::Reflection reflection{.positionM = 2.0, .returnLossDb = -40};
+const sim::Reflection laterReflection{.positionM = 3.0, .returnLossDb = -35};
+
+std::string calibrationPath()
+{
+    return pathOf("ZYR/zyrCal_refl.dat");
+}
+
+void expectMeasured(const sim::Reflection& expected)
+{
+    const auto positionM = static_cast<float>(expected.positionM);
+    EXPECT_NEAR(findPeak(0, positionM, 0.1F).x, positionM, 0.001);
+    EXPECT_NEAR(returnLossDb(0, positionM), expected.returnLossDb, 0.5);
+    EXPECT_NEAR(sim::journal().sweeps.back().startNm, smallRange.startNm, 0.5)
+        << "where the laser really was";
+}
+
+void expectRightScan()
+{
+    sim::connect({.reflections = {laterReflection}});
+    acquire(0, smallRange);
+    expectMeasured(laterReflection);
+}
+
+/// A fault that waits for its transfer.
+class Trial {
+public:
+    Trial(Fault fault, std::size_t transfer) : fault_(fault), transfer_(transfer) {}
+
+    /// Gives the status of a call that the fault lies in wait for, and that needs so long without it.
+    int run(std::int64_t usualDurationS, const std::function<int()>& call)
+    {
+        const kv::Timeout deadline(static_cast<std::uint32_t>(1000 * (usualDurationS + longestTimeOutS)));
+        kv::setErrorText("");
+        sim::failTransfer(transfer_, fault_);
+        const int status = call();
+        struck_ = !sim::faultIsPending();
+        sim::clearFaults();
+
+        EXPECT_FALSE(deadline.isExpired()) << -deadline.getRemaining() << " ms late";
+        if (!struck_) {
+            EXPECT_TRUE(succeeds(status));
+        } else if (status != KV_OK) {
+            EXPECT_TRUE(failsWith(status, status == KV_FAILED ? status : KV_INTERNAL_ERROR, Not(IsEmpty())));
+        }
+        return status;
+    }
+
+    [[nodiscard]] bool struck() const { return struck_; }
+
+private:
+    Fault fault_;
+    std::size_t transfer_;
+    bool struck_ = false;
+};
+
+constexpr std::array faults{Fault::error, Fault::timeOut, Fault::shortReply, Fault::firmwareStatus};
+
+/// Gives a trial to every `stride`th transfer, up to one that lies beyond the end and so meets no fault. The
+/// body says whether its trial struck.
+void sweep(Fault fault, std::size_t stride, const std::function<bool(Trial)>& body)
+{
+    // Where transfers are left out, each fault visits others.
+    const std::size_t first = stride * static_cast<std::size_t>(fault) / faults.size();
+    std::size_t trials = 0;
+    for (bool struck = true; struck && !Test::HasFailure(); ++trials) {
+        const std::size_t transfer = first + trials * stride;
+        SCOPED_TRACE(Message() << "fault " << static_cast<int>(fault) << " at transfer " << transfer);
+        EXPECT_NO_THROW(struck = body({fault, transfer}));
+    }
+    EXPECT_GT(trials, 3U);
+}
+
+/// What the instrument and the library keep for the next start.
+struct Stored {
+    std::string calibration = readFile(calibrationPath());
+    std::string eeprom{sim::eeprom().begin(), sim::eeprom().end()};
+
+    void expectUnchanged() const
+    {
+        const Stored now;
+        EXPECT_TRUE(now.calibration == calibration);
+        EXPECT_TRUE(now.eeprom == eeprom);
+    }
+};
+
+/// Scatter would take most of the time, and only a calibration needs it.
+void startSmallInstrument()
+{
+    startCalibrated(smallInstrument(), smallRange);
+    sim::setup().optics.internalFibreM = 0;
+    centreController();
+}
+
+/// For a call that leaves what is stored alone, and after which the next scan must be right.
+void sweepCall(Fault fault, std::size_t stride, const std::function<void(Trial&)>& body)
+{
+    const Stored stored;
+    sweep(fault, stride, [&](Trial trial) {
+        body(trial);
+        stored.expectUnchanged();
+        expectRightScan();
+        return trial.struck();
+    });
+}
+
+void sweepScan(Fault fault, std::size_t stride, const std::function<int(uint8_t*, uint8_t*)>& scan)
+{
+    sweepCall(fault, stride, [&](Trial& trial) {
+        require(setWavelength_sgl(1547, 1548)); // so that the scan has to tune the laser
+        sim::connect({.reflections = {reflection}});
+        uint8_t wavelengthCalFailed = 9;
+        uint8_t overflow = 9;
+        if (trial.run(5, [&] { return scan(&wavelengthCalFailed, &overflow); }) == KV_OK) {
+            EXPECT_EQ(std::pair(+wavelengthCalFailed, +overflow), std::pair(0, 0));
+            expectMeasured(reflection);
+        } else {
+            EXPECT_EQ(getMaxLength(0), 0) << "the slot is empty";
+        }
+    });
+}
+
+constexpr const char* delayKey = "Trigger Delay (ns)";
+
+std::string eepromTextWithoutDelay()
+{
+    std::string text = sim::eepromText();
+    const std::size_t line = text.find(delayKey + std::string("="));
+    return text.erase(line, text.find('\n', line) - line);
+}
+
+using LongFaultSweep = TestWithParam<Fault>;
+
+TEST_P(LongFaultSweep, Initialisation)
+{
+    // Each trial is the first call of its process, and finds the calibration that an earlier one left.
+    ASSERT_TRUE(inCopyOfProcess([] { return startSmallInstrument(), true; }));
+    sim::setUp(smallInstrument());
+    sim::setup().optics.internalFibreM = 0;
+    const Stored stored;
+
+    const auto initialiseAndScan = [&](Trial& trial) {
+        uint8_t configured = 9;
+        uint8_t calibrated = 9;
+        uint8_t slots = 9;
+        const auto initialise = [&] { return ZYRSDK_Init(0, &configured, &calibrated, &slots); };
+        const int status = trial.run(5, initialise);
+        stored.expectUnchanged();
+        const bool becameVirtual = trial.struck() && configured == 0 && calibrated == 0;
+        if (status != KV_OK || becameVirtual)
+            require(initialise());
+        EXPECT_EQ(std::tuple(+configured, +calibrated, +slots), std::tuple(1, 1, 5));
+        expectRightScan();
+        return trial.struck();
+    };
+    sweep(GetParam(), initialisationStride, [&](Trial trial) {
+        return inCopyOfProcess([&] { return initialiseAndScan(trial); }).value_or(false);
+    });
+}
+
+TEST_P(LongFaultSweep, Scan)
+{
+    startSmallInstrument();
+    sweepScan(GetParam(), 1, [](uint8_t* wavelengthCalFailed, uint8_t* overflow) {
+        return ZYRSDK_Acquire(0, smallRange.startNm, smallRange.endNm, wavelengthCalFailed, overflow);
+    });
+}
+
+int calibrateInSteps()
+{
+    uint8_t alignmentOk = 0;
+    sim::connect(sim::referenceReflector());
+    int status = ZYRSDK_CalibrateInit();
+    if (status == KV_OK)
+        status = ZYRSDK_CalibrateReflector();
+    sim::connect({});
+    return status == KV_OK ? ZYRSDK_CalibrateInternal(&alignmentOk) : status;
+}
+
+TEST_P(LongFaultSweep, Calibration)
+{
+    // The small instrument is too coarse to measure its trigger delay, and so would never store one.
+    startCalibrated({.motorTravelSteps = 700, .eeprom = {{"DAQ Extend (nm)", "0.25"}}}, smallRange);
+    require(ZYRSDK_SetGainIndex(1));
+    const std::string otherOptions = eepromTextWithoutDelay();
+
+    std::size_t transfers = 0;
+    const auto calibrateAndScan = [&](Trial trial) {
+        // A drift that tells the new text from the old, and is too small to move a peak.
+        const double oldDelayNs = std::stod(sim::eepromValue(delayKey));
+        const double newDelayNs = sim::setup().optics.triggerDelayNs = oldDelayNs > 400 ? 399.98 : 400.02;
+        const Stored old;
+
+        sim::clearJournal();
+        const int status = trial.run(60, calibrateInSteps);
+        transfers = sim::journal().transfers;
+        EXPECT_EQ(Stored().calibration != old.calibration, status == KV_OK);
+        EXPECT_EQ(eepromTextWithoutDelay(), otherOptions);
+        EXPECT_THAT(std::stod(sim::eepromValue(delayKey)),
+                    AnyOf(DoubleNear(newDelayNs, 0.01), trial.struck() ? oldDelayNs : newDelayNs));
+        if (uint8_t loaded = 0; status == KV_OK)
+            require(ZYRSDK_LoadCalibration(&loaded));
+        expectRightScan();
+        return trial.struck();
+    };
+    sweep(GetParam(), 307, calibrateAndScan);
+
+    // The last transfers take the gain back from its highest step.
+    EXPECT_TRUE(calibrateAndScan({GetParam(), transfers - 2}));
+}
+
+std::string nameOf(const TestParamInfo<Fault>& fault)
+{
+    return std::array{"Error", "TimeOut", "ShortReply", "FirmwareStatus"}.at(fault.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(, LongFaultSweep, ValuesIn(faults), nameOf);
+
+TEST(FaultSweep, SpotScan)
+{
+    startSmallInstrument();
+    for (const Fault fault : faults) {
+        sweepScan(fault, 13, [](uint8_t* wavelengthCalFailed, uint8_t* overflow) {
+            return ZYRSDK_SpotScan(0, smallRange.startNm, smallRange.endNm, 2, WYX_UNIT_M,
+                                   wavelengthCalFailed, overflow);
+        });
+    }
+}
+
+TEST(FaultSweep, Alignment)
+{
+    startSmallInstrument();
+    // This moves light from P to S and leaves their sum, which is all that the scans here read.
+    sim::setup().alignment.optimumSteps = {{1, 500}};
+    const auto align = [](Trial& trial) {
+        require(ZYRSDK_SetGainIndex(1));
+        uint8_t aligned = 9;
+        uint8_t cancelled = 9;
+        const int status = trial.run(30, [&] { return ZYRSDK_Align(0, &aligned, &cancelled); });
+        EXPECT_EQ(std::pair(+aligned, +cancelled), std::pair(status == KV_OK ? 1 : 0, 0));
+        if (status == KV_OK) {
+            // At this distance from their optimum S, which is 2.25 % weaker there, leads P by 8 %.
+            EXPECT_LT(std::hypot(sim::motorPosition(1) - 500, sim::motorPosition(2) - 350), 107);
+        }
+    };
+    for (const Fault fault : faults)
+        sweepCall(fault, 43, align);
+}
+
+TEST(Outage, TheNextScanMakesGoodWhatCouldNotBePutBack)
+{
+    constexpr uint8_t writeRegisters = 0x01;
+    startSmallInstrument();
+    sim::failCommand(writeRegisters, sim::usbTimeOutStatus, 2, sim::always);
+    EXPECT_EQ(ZYRSDK_SetGainIndex(2), KV_INTERNAL_ERROR);
+    sim::clearFaults();
+    expectRightScan();
+
+    float offsets[6];
+    require(Reflectometer_InitAlignment(0, smallRange.startNm, smallRange.endNm, offsets));
+    sim::setup().usb.plugged = false;
+    EXPECT_EQ(Reflectometer_CleanupAlignment(), KV_INTERNAL_ERROR);
+    sim::setup().usb.plugged = true;
+    expectRightScan();
+}
+
+// A calibration and an alignment do these two as well, in so few transfers that their sweeps stride over
+// them.
+TEST(FaultSweep, ChangingTheGainAndStoringTheConfiguration)
+{
+    startSmallInstrument();
+    const auto store = [](const char* delayNs) { return UpdateConfigurationString(delayKey, delayNs, 1); };
+    require(store("160.0"));
+    const std::string otherOptions = eepromTextWithoutDelay();
+
+    for (const Fault fault : faults) {
+        sweepCall(fault, 1, [](Trial& trial) {
+            require(ZYRSDK_SetGainIndex(0));
+            trial.run(1, [] { return ZYRSDK_SetGainIndex(2); });
+        });
+        sweep(fault, 1, [&](Trial trial) {
+            const int status = trial.run(5, [&] { return store("160.00"); });
+            EXPECT_EQ(eepromTextWithoutDelay(), otherOptions);
+            EXPECT_THAT(sim::eepromValue(delayKey), AnyOf("160.00", status == KV_OK ? "160.00" : "160.0"));
+            require(store("160.0"));
+            return trial.struck();
+        });
+    }
+}
+
+} // namespace
