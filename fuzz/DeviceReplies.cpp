@@ -65,7 +65,7 @@ void driveLaser()
     setSweepState(1);
     pollLaser();
     setSweepState(0);
-    std::vector<char> reply(WYX_LASER_REPLY_SIZE);
+    std::vector<char> reply(WYX_LASER_REPLY_BYTES);
     sendNFMsg(0, 0, reply.data());
     sendNFTextMsg("ID?", reply.data());
     setLaserState(0);
@@ -74,10 +74,10 @@ void driveLaser()
 
 void askAndMove()
 {
-    std::vector<char> text(WYX_VERSION_TEXT_SIZE);
+    std::vector<char> text(WYX_VERSION_TEXT_BYTES);
     getUSBversion(text.data(), text.data());
     getFGPAversion(text.data());
-    GetConfigurationString(text.data(), WYX_VERSION_TEXT_SIZE);
+    GetConfigurationString(text.data(), WYX_VERSION_TEXT_BYTES);
     std::uint32_t seconds = 0;
     WarmUpTimeRemaining(60, &seconds);
     std::uint8_t value = 0;

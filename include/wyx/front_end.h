@@ -9,7 +9,7 @@
 
 KV_BEGIN_C
 
-enum { WYX_GAIN_TEXT_SIZE = 512, WYX_GAIN_NOT_SET = 255 };
+enum { WYX_GAIN_TEXT_BYTES = 512, WYX_GAIN_NOT_SET = 255 };
 
 /* Selects the gain of both polarisation channels: step 0 to 4 (more is taken as 4), about 6 dB apart.
  * Returns the step that was selected before, or WYX_GAIN_NOT_SET when the instrument did not take the new
@@ -17,11 +17,11 @@ enum { WYX_GAIN_TEXT_SIZE = 512, WYX_GAIN_NOT_SET = 255 };
 KV_API uint8_t setGainVectIndex(uint8_t index);
 KV_API uint8_t getGainVectIndex(void);
 
-/* A step's gain, as in "12 dB", into WYX_GAIN_TEXT_SIZE bytes. Returns 1, or 0 and the empty text when there
+/* A step's gain, as in "12 dB", into WYX_GAIN_TEXT_BYTES bytes. Returns 1, or 0 and the empty text when there
  * is no such step. */
 KV_API uint32_t getGainString(uint8_t index, char* text);
 
-/* The labels of all steps, each followed by '#', into WYX_GAIN_TEXT_SIZE bytes. Returns their number. */
+/* The labels of all steps, each followed by '#', into WYX_GAIN_TEXT_BYTES bytes. Returns their number. */
 KV_API uint32_t getGainStrings(char* text);
 
 /* DACs 0 to 8; -1 for any other. */

@@ -13,13 +13,13 @@ KV_BEGIN_C
  * in use. */
 KV_API int initCypress(void);
 
-enum { WYX_VERSION_TEXT_SIZE = 256 };
+enum { WYX_VERSION_TEXT_BYTES = 256 };
 
-/* The USB micro-controller's version, terminated, into WYX_VERSION_TEXT_SIZE bytes. `details` becomes the
+/* The USB micro-controller's version, terminated, into WYX_VERSION_TEXT_BYTES bytes. `details` becomes the
  * empty text. */
 KV_API int getUSBversion(char* version, char* details);
 
-/* As in "Platform 2, v 3.1.4, Revision 7, Built 5/11/2020", into WYX_VERSION_TEXT_SIZE bytes. */
+/* As in "Platform 2, v 3.1.4, Revision 7, Built 5/11/2020", into WYX_VERSION_TEXT_BYTES bytes. */
 KV_API int getFGPAversion(char* version);
 KV_API int getFGPAversion_numeric(uint8_t* major, uint8_t* minor, uint8_t* patch);
 

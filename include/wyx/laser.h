@@ -63,7 +63,7 @@ KV_API int getLaserIDN(char* buffer);
 KV_API int Slv_setSweepRate(float rateNmPerS);
 
 /* The size of a buffer for a laser's reply, which is cut to fit and always terminated. */
-enum { WYX_LASER_REPLY_SIZE = 100 };
+enum { WYX_LASER_REPLY_BYTES = 100 };
 
 /* Sends row 0 to 51 of the New Focus command table, with the value if the command takes one, or a text as it
  * stands. The reply is not judged. 0; -1 with an empty reply when the laser can't be reached; -3 for another

@@ -220,14 +220,14 @@ const std::vector<ExportCall> ordinaryCalls{
     // hardware.h
     getFGPAversion_numeric, CheckFPGAVersion, resetFPGA, resetZYR_HW, ZYR_HW_On, getZYR_HW_State, SetLED,
     WarmUpTimeRemaining, SystemWarmUp, WriteEEPROM_Deci, GetEepromCfgBankInfo, GetEepromDataSectionInfo,
-    {getUSBversion, {room(WYX_VERSION_TEXT_SIZE)}},
-    {getFGPAversion, {room(WYX_VERSION_TEXT_SIZE)}},
+    {getUSBversion, {room(WYX_VERSION_TEXT_BYTES)}},
+    {getFGPAversion, {room(WYX_VERSION_TEXT_BYTES)}},
     {ReadEEPROM, {0x4000, size(n), room(n)}},
     // front_end.h
     setGainVectIndex, getGainVectIndex, SetDAC, ReadDAC, SetTriggerMode, Set_ADC_ACDC, Get_ADC_ACDC, SetMUX,
     GetMUX,
-    {getGainString, {1, room(WYX_GAIN_TEXT_SIZE)}},
-    {getGainStrings, {room(WYX_GAIN_TEXT_SIZE)}},
+    {getGainString, {1, room(WYX_GAIN_TEXT_BYTES)}},
+    {getGainStrings, {room(WYX_GAIN_TEXT_BYTES)}},
     // switches.h
     setIntCalSwitchPos, getIntCalSwitchPos, setSpinSwitchPos, getSpinSwitchPos, setMeasSwitchPos,
     getMeasSwitchPos,
@@ -240,8 +240,8 @@ const std::vector<ExportCall> ordinaryCalls{
     {setWLwithoutDacExtend, {startNm, endNm}},
     {setSweepState, {1}},
     {Slv_setSweepRate, {20}},
-    {sendNFMsg, {1, 1, room(WYX_LASER_REPLY_SIZE)}},
-    {sendNFTextMsg, {"ID?", room(WYX_LASER_REPLY_SIZE)}},
+    {sendNFMsg, {1, 1, room(WYX_LASER_REPLY_BYTES)}},
+    {sendNFTextMsg, {"ID?", room(WYX_LASER_REPLY_BYTES)}},
     // acquisition.h
     {ReadChannelData, {0, size(n), size(0), room(6 * n)}},
     {ReadDDR2, {0, size(n), room(n)}},

@@ -100,13 +100,13 @@ extern "C" uint8_t getGainVectIndex()
 extern "C" uint32_t getGainString(uint8_t index, char* text)
 {
     const bool exists = index < gains.steps.size();
-    kv::copyText({text, WYX_GAIN_TEXT_SIZE}, exists ? gains.steps[index].gainText() : "");
+    kv::copyText({text, WYX_GAIN_TEXT_BYTES}, exists ? gains.steps[index].gainText() : "");
     return exists;
 }
 
 extern "C" uint32_t getGainStrings(char* text)
 {
-    std::span<char> rest(text, WYX_GAIN_TEXT_SIZE);
+    std::span<char> rest(text, WYX_GAIN_TEXT_BYTES);
     for (const GainStep& step : gains.steps) {
         rest = rest.subspan(kv::copyText(rest, step.label));
         rest = rest.subspan(kv::copyText(rest, "#"));

@@ -73,14 +73,14 @@ bool hostIsWarm = false;
 extern "C" int getUSBversion(char* version, char* details)
 {
     return kv::guarded([&] {
-        kv::copyText({version, WYX_VERSION_TEXT_SIZE}, CypressFW().getCypressVersion());
+        kv::copyText({version, WYX_VERSION_TEXT_BYTES}, CypressFW().getCypressVersion());
         *details = '\0';
     });
 }
 
 extern "C" int getFGPAversion(char* version)
 {
-    return kv::guarded([&] { kv::copyText({version, WYX_VERSION_TEXT_SIZE}, describeFpga()); });
+    return kv::guarded([&] { kv::copyText({version, WYX_VERSION_TEXT_BYTES}, describeFpga()); });
 }
 
 extern "C" int getFGPAversion_numeric(uint8_t* major, uint8_t* minor, uint8_t* patch)

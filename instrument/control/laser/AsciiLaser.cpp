@@ -11,7 +11,7 @@ namespace wyx::ascii {
 namespace {
 
 constexpr std::uint32_t replyTimeoutMs = 90'000;
-constexpr std::size_t maxReplyLength = WYX_LASER_REPLY_SIZE - 1;
+constexpr std::size_t maxReplyLength = WYX_LASER_REPLY_BYTES - 1;
 constexpr std::size_t maxOneValueLength = 50;
 constexpr std::size_t maxThreeValueLength = 75;
 constexpr int completionTries = 100;

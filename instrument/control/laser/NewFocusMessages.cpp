@@ -35,7 +35,7 @@ int sendForHost(ascii::LaserCommand command, ascii::Values values, char* reply)
 
     std::string answer;
     const int status = kv::guarded([&] { answer = ascii::send(command, values); });
-    kv::copyText({reply, WYX_LASER_REPLY_SIZE}, answer);
+    kv::copyText({reply, WYX_LASER_REPLY_BYTES}, answer);
     return status == kv::status::ok ? status : kv::status::internalError;
 }
 

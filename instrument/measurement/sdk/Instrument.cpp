@@ -9,7 +9,7 @@
 #include <wyx/profile.h>
 #include <wyx/program_info.h>
 
-static_assert(int{ZYRSDK_TEXT_BYTES} >= WYX_GAIN_TEXT_SIZE);
+static_assert(int{ZYRSDK_TEXT_BYTES} >= WYX_GAIN_TEXT_BYTES);
 
 namespace {
 

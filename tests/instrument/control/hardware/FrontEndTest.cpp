@@ -40,7 +40,7 @@ TEST(Gain, AStepThatIsNotTakenLeavesBothChannelsAtTheEarlierOne)
 
 TEST(Gain, Labels)
 {
-    char text[WYX_GAIN_TEXT_SIZE];
+    char text[WYX_GAIN_TEXT_BYTES];
     EXPECT_EQ(getGainStrings(text), 5U);
     EXPECT_STREQ(text, "   0 dB#~  6 dB#~ 12 dB#~ 18 dB#~ 24 dB#");
     EXPECT_EQ(getGainString(1, text), 1U);

@@ -23,7 +23,7 @@ TEST(Connection, WithoutOneEveryAccessSaysSo)
     uint8_t byte = 0;
     int16_t sample = 0;
     uint32_t count = 0;
-    char text[WYX_VERSION_TEXT_SIZE];
+    char text[WYX_VERSION_TEXT_BYTES];
     const std::function<int()> accesses[] = {
         [&] { return SetLED(2, 1); },
         [&] { return getFGPAversion(text); },
@@ -62,7 +62,7 @@ TEST(Connection, CanBeMadeAgainAndOutlivesAFailedAttempt)
 TEST(Versions, ReadAsTextAndCompareByPart)
 {
     connectInstrument({.fpgaVersion = {3, 1, 4}, .firmwareVersion = std::string(300, 'v')});
-    char text[WYX_VERSION_TEXT_SIZE];
+    char text[WYX_VERSION_TEXT_BYTES];
     char details[] = "stale";
     ASSERT_TRUE(succeeds(getUSBversion(text, details)));
     EXPECT_EQ(text, std::string(255, 'v'));

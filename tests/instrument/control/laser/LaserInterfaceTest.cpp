@@ -59,7 +59,7 @@ TEST_F(LaserInterface, TheIdleDriverSucceedsInSilenceAndHasNoAuxiliaryInterferom
         EXPECT_FALSE(wyx::getLaserAuxFlag());
         EXPECT_TRUE(wyx::getLaserWlCalFlag());
     }
-    char identification[WYX_LASER_REPLY_SIZE];
+    char identification[WYX_LASER_REPLY_BYTES];
     EXPECT_EQ(getLaserIDN(identification), -2);
     EXPECT_EQ(Slv_setSweepRate(10), -2);
     EXPECT_THAT(sent(), IsEmpty());
@@ -90,7 +90,7 @@ TEST_F(LaserInterface, TheLedIsLitWheneverTheLaserMayShine)
 TEST_F(LaserInterface, AHostsOwnMessagesAreFilledInFromTheTableOrSentAsTheyStand)
 {
     install(sim::LaserType::newFocus);
-    std::array<char, WYX_LASER_REPLY_SIZE> reply{};
+    std::array<char, WYX_LASER_REPLY_BYTES> reply{};
     for (const auto& [row, value] :
          {std::pair{1, 0.f}, {22, 7.f}, {25, 2.5f}, {33, 12.9f}, {33, NAN}, {48, -0x1p127f}, {51, 0.f}})
         EXPECT_TRUE(succeeds(sendNFMsg(row, value, reply.data())));
@@ -149,7 +149,7 @@ TEST_P(HeldRange, IsForgottenWhenItMayNoLongerBeTrue)
     ASSERT_TRUE(succeeds(setLaserType(getLaserType())));
     EXPECT_TRUE(isSent(1550, 1560));
 
-    char reply[WYX_LASER_REPLY_SIZE];
+    char reply[WYX_LASER_REPLY_BYTES];
     ASSERT_TRUE(succeeds(sendNFTextMsg("STR?", reply)));
     EXPECT_FALSE(isSent(1550, 1560));
     ASSERT_TRUE(succeeds(sendNFTextMsg("STR 1535", reply)));
