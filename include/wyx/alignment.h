@@ -12,7 +12,9 @@ KV_BEGIN_C
 /* Prepares the instrument for reading detector levels over a range in nm. With `homeMotors` 1, motors 1 and 2
  * first go to the middle of their travel. `offsets` takes the levels of the 6 channels in the dark, in
  * counts; the laser is switched off for that, and on again. Takes more than 4 s. Returns -3 for a range that
- * is no range of wavelengths. */
+ * is no range of wavelengths.
+ *
+ * A failure needs no clean-up. Only if the instrument stays out of reach may the laser be left off. */
 KV_API int Reflectometer_InitAlignment(uint8_t homeMotors, float startNm, float endNm, float* offsets);
 
 /* Back to measuring, with the gain that was selected before. */

@@ -16,7 +16,7 @@ KV_BEGIN_C
  * and a few more steps are taken.
  *
  * The gain and the front end are restored on every way out. The laser is switched off for a moment at the
- * start. Returns -3 for a start that is no wavelength. */
+ * start, and stays off if the instrument is lost just then. Returns -3 for a start that is no wavelength. */
 KV_API int ZYR_Align(float startNm, uint8_t homeMotors, uint8_t showProgress, uint8_t* cancelled,
                      uint8_t* aligned);
 

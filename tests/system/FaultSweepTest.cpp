@@ -272,6 +272,23 @@ TEST(FaultSweep, Alignment)
         sweepCall(fault, 43, align);
 }
 
+// A host has no reason to clean up after a set-up that failed.
+TEST(FaultSweep, SettingUpAnAlignment)
+{
+    startSmallInstrument();
+    sweepCall(Fault::error, 5, [](Trial& trial) {
+        require(ZYRSDK_SetGainIndex(1));
+        float offsets[6];
+        const int status = trial.run(
+            5, [&] { return Reflectometer_InitAlignment(0, smallRange.startNm, smallRange.endNm, offsets); });
+        if (status == KV_OK)
+            require(Reflectometer_CleanupAlignment());
+        uint8_t gain = 0;
+        require(ZYRSDK_GetGainIndex(&gain));
+        EXPECT_EQ(gain, 1);
+    });
+}
+
 TEST(Outage, TheNextScanMakesGoodWhatCouldNotBePutBack)
 {
     constexpr uint8_t writeRegisters = 0x01;

@@ -7,6 +7,7 @@
 #include "instrument/control/profile/ProfileRecord.hpp"
 
 #include <KvCore/Guard.hpp>
+#include <KvCore/ScopeExit.hpp>
 #include <wyx/alignment.h>
 
 #include <algorithm>
@@ -34,8 +35,11 @@ extern "C" int Reflectometer_InitAlignment(uint8_t homeMotors, float startNm, fl
             centreMotor(1);
             centreMotor(2);
         }
+        // A scan through a front end that is half set would succeed, with a wrong trace.
+        kv::ScopeExit restoreAfterFailure([gain = getGainVectIndex()] { restoreRegistersWithGain(gain); });
         std::ranges::copy(findDcOffsets(), offsets);
         setAlignmentRegisters();
+        restoreAfterFailure.dismiss();
     });
 }
 

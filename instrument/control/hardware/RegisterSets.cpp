@@ -3,6 +3,7 @@
 #include "instrument/control/hardware/FrontEnd.hpp"
 #include "instrument/control/profile/ProfileRecord.hpp"
 
+#include <KvCore/ScopeExit.hpp>
 #include <KvCore/Truncate.hpp>
 
 namespace wyx {
@@ -25,7 +26,8 @@ constexpr std::uint16_t measurementParam4161 = 5000;
 constexpr std::uint16_t measurementParam4163 = 22000;
 
 std::uint8_t gainIndexBeforeAlignment = 0;
-bool restoringIsUnfinished = false;
+/// The front end failed on its way to the set of the scan mode.
+bool isHalfSet = false;
 
 void setTrigger(const Trigger& trigger)
 {
@@ -70,9 +72,11 @@ void initMeasurementRegisters()
 void setLongRangeRegisters()
 {
     CfgSetScanMode(WYX_SCAN_MODE_EXTENDED);
+    kv::ScopeExit noteFailure([] { isHalfSet = true; });
     setTrigger(longRangeTrigger);
     SetAdcChanGain(channel::reference, 0);
     setMultiplexer(false);
+    noteFailure.dismiss();
 }
 
 void setStandardRangeRegisters()
@@ -103,19 +107,19 @@ void restoreMeasurementRegisters()
 
 void restoreRegistersWithGain(std::uint8_t gainIndex)
 {
-    restoringIsUnfinished = true;
+    isHalfSet = true;
     restoreGainStep(gainIndex);
     couplePolarisationChannels(Coupling::ac);
     if (profile().scanMode == WYX_SCAN_MODE_STANDARD)
         setStandardRangeRegisters();
     else
         setLongRangeRegisters();
-    restoringIsUnfinished = false;
+    isHalfSet = false;
 }
 
 void settleFrontEnd()
 {
-    if (restoringIsUnfinished)
+    if (isHalfSet)
         restoreRegistersWithGain(getGainVectIndex());
     settleGain();
 }

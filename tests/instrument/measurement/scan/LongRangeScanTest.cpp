@@ -232,6 +232,29 @@ TEST(LongRangeScan, ALostTransferLeavesNoWrongTraceAndStandardMode)
     }
 }
 
+// An alignment check or a calibration can fail on its way back into this mode, where the host left it.
+TEST(LongRangeMode, TheNextScanFinishesAChangeToItThatFailed)
+{
+    prepare();
+    setFreqFilterFlag(1);
+    SetDutLength(reflectorM);
+    int status = KV_FAILED;
+    for (std::size_t skipped = 0; status != KV_OK; skipped += 3) {
+        SCOPED_TRACE(skipped);
+        require(SetToStandardMode());
+        sim::failTransfer(skipped, sim::Fault::error);
+        status = SetToLongRangeMode();
+        sim::clearFaults();
+
+        const int scanStatus = acqZyrMeas_sgl(0, 1547, 1547.01F, WYX_REFLECTION, WYX_ACQUIRE_LONG_RANGE,
+                                              &wavelengthCalFailed, &overflow);
+        if (scanStatus == KV_OK || status == KV_OK)
+            ASSERT_NEAR(peak().powerDb, -45, 0.3);
+        else
+            ASSERT_TRUE(failsWith(scanStatus, -2, HasSubstr("in long-range mode")));
+    }
+}
+
 TEST(LongRangeMode, GivesWayToTheScanOfTheAlignmentCheckAndOfCalibration)
 {
     prepareToScan({.fibre = {.reflections = {{.positionM = 4.5, .returnLossDb = -60}}}});
