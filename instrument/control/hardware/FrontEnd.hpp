@@ -77,8 +77,8 @@ void restoreMeasurementRegisters();
 /// The same for a caller that may have failed before setAlignmentRegisters could note the step.
 void restoreRegistersWithGain(std::uint8_t gainIndex);
 
-/// For the start of a scan: makes good a change of gain, a change to long-range mode or a restoring that
-/// failed on its way. Otherwise it sends nothing.
+/// For the start of a scan: makes good a change of gain, a change of mode or a restoring that failed on
+/// its way. Otherwise it sends nothing.
 void settleFrontEnd();
 
 } // namespace wyx

@@ -81,10 +81,16 @@ void setLongRangeRegisters()
 
 void setStandardRangeRegisters()
 {
+    // Long-range mode lasts until the way back has succeeded, so that is what the next scan has to find.
+    kv::ScopeExit noteFailure([earlierMode = profile().scanMode] {
+        CfgSetScanMode(earlierMode);
+        isHalfSet = true;
+    });
     CfgSetScanMode(WYX_SCAN_MODE_STANDARD);
     setTrigger(standardTrigger);
     setConfiguredGain(channel::reference, profile().triggerChannelGain);
     setMultiplexer(true);
+    noteFailure.dismiss();
 }
 
 void setDcOffsetRegisters()

@@ -255,6 +255,24 @@ TEST(LongRangeMode, TheNextScanFinishesAChangeToItThatFailed)
     }
 }
 
+TEST(LongRangeMode, StaysWholeWhenTheChangeBackFails)
+{
+    prepare();
+    setFreqFilterFlag(1);
+    SetDutLength(reflectorM);
+    for (std::size_t skipped = 0;; skipped += 3) {
+        SCOPED_TRACE(skipped);
+        require(SetToLongRangeMode());
+        sim::failTransfer(skipped, sim::Fault::error);
+        if (SetToStandardMode() == KV_OK)
+            break;
+
+        ASSERT_TRUE(succeeds(acqZyrMeas_sgl(0, 1547, 1547.01F, WYX_REFLECTION, WYX_ACQUIRE_LONG_RANGE,
+                                            &wavelengthCalFailed, &overflow)));
+        ASSERT_NEAR(peak().powerDb, -45, 0.3);
+    }
+}
+
 TEST(LongRangeMode, GivesWayToTheScanOfTheAlignmentCheckAndOfCalibration)
 {
     prepareToScan({.fibre = {.reflections = {{.positionM = 4.5, .returnLossDb = -60}}}});
