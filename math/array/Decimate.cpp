@@ -1,6 +1,8 @@
 // Fewer or smoother points from an array.
 #include <kvmath/array.hpp>
 
+#include "math/array/WindowSums.hpp"
+
 #include <KvCore/Guard.hpp>
 #include <KvCore/Truncate.hpp>
 
@@ -90,17 +92,24 @@ void boxcarFilter(float* data, uint32_t count, uint32_t width)
 {
     if (width >= count)
         return;
+    const std::size_t half = width / 2; // of the width made odd
     const std::vector<float> input(data, data + count);
-    double sum = 0; // of the inputs from `begin` up to `end`
-    uint32_t begin = 0;
-    uint32_t end = 0;
-    for (uint32_t i = 1; i < count - 1; ++i) {
-        const uint32_t reach = std::min({width / 2, i, count - 1 - i});
-        while (end <= i + reach)
-            sum += input[end++];
-        while (begin < i - reach)
-            sum -= input[begin++];
-        data[i] = static_cast<float>(sum / (end - begin));
+    std::vector<double> tails(2 * half + 1);
+    forEachWindowSum<float>(input, half, half, tails, [&](std::size_t i, double sum) {
+        if (i > half && i + half < count)
+            data[i] = static_cast<float>(sum / static_cast<double>(tails.size()));
+    });
+
+    // Toward each end the window shrinks to as many samples on either side as there are, so its sum only
+    // ever takes more in.
+    double front = input[0];
+    double back = input[count - 1];
+    for (std::size_t b = 1; b <= half; ++b) {
+        const auto samples = static_cast<double>(2 * b + 1);
+        front += static_cast<double>(input[2 * b - 1]) + input[2 * b];
+        back += static_cast<double>(input[count - 2 * b]) + input[count - 1 - 2 * b];
+        data[count - 1 - b] = static_cast<float>(back / samples);
+        data[b] = static_cast<float>(front / samples); // in the shortest array, both name the middle
     }
 }
 

@@ -1,12 +1,12 @@
 #include <kvmath/filter.hpp>
 
 #include "math/LogModules.hpp"
+#include "math/array/WindowSums.hpp"
 
 #include <KvCore/Truncate.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <span>
 #include <vector>
 
@@ -26,26 +26,12 @@ std::vector<double> allocateSums(std::size_t count)
 }
 
 /// Replaces each sample by its sum with so many neighbours behind and ahead, over the divisor.
-///
-/// A running sum that subtracts what leaves the window would keep the rounding error of a strong reflection,
-/// or a NaN, for the rest of the trace. So the samples go in blocks of one window's length, and each window
-/// is the tail of one block plus the head of the next. That takes two additions for each sample as well.
 template <class Real>
 void average(std::span<Real> data, std::size_t behind, std::size_t ahead, double divisor)
 {
     std::vector<double> tails = allocateSums(behind + 1 + ahead);
-    std::copy_n(data.begin(), std::min(ahead + 1, data.size()), &tails[behind]);
-
-    for (std::size_t i = 0; i < data.size();) {
-        std::partial_sum(tails.rbegin(), tails.rend(), tails.rbegin());
-        double head = 0;
-        for (auto tail = tails.begin(); tail != tails.end() && i < data.size(); ++tail, ++i) {
-            data[i] = static_cast<Real>((*tail + head) / divisor);
-            const std::size_t entering = i + ahead + 1;
-            *tail = entering < data.size() ? data[entering] : 0;
-            head += *tail;
-        }
-    }
+    forEachWindowSum<Real>(data, behind, ahead, tails,
+                           [&](std::size_t i, double sum) { data[i] = static_cast<Real>(sum / divisor); });
 }
 
 template <class Real>

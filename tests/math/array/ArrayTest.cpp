@@ -3,6 +3,7 @@
 #include "tests/support/Failures.hpp"
 
 #include <cmath>
+#include <span>
 #include <vector>
 
 namespace {
@@ -132,6 +133,18 @@ TEST(Decimate, BoxcarIsOddAndShrinksTowardTheEnds)
     boxcarFilter(data, 9, 9);
     boxcarFilter(data, 9, 4);
     EXPECT_THAT(data, ElementsAre(15, 5, 9, 6, 6, 6, 15, 15, 45));
+}
+
+// A -inf from the logarithm of an empty sample, or a strong reflection, belongs to the windows that hold it.
+TEST(Decimate, BoxcarKeepsAStrongOrBrokenSampleInItsWindows)
+{
+    for (const float odd : {-INFINITY, NAN, 1e17F}) {
+        std::vector<float> data(12, 1);
+        data[2] = odd;
+        boxcarFilter(data.data(), 12, 3);
+        EXPECT_THAT(std::span(data).subspan(4), testing::Each(1)) << odd;
+        EXPECT_EQ(data[0], 1);
+    }
 }
 
 TEST(Decimate, InterpolationStaysInsideItsSource)
