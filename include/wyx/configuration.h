@@ -15,7 +15,8 @@ KV_BEGIN_C
  * there. After a failure the configuration counts as not loaded. */
 KV_API int LoadConfiguration(void);
 
-/* -2 for a file that can't be read. */
+/* Reads the text up to its first zero byte, as from the instrument. -2 for a file that can't be read, -1 for
+ * one in UTF-16. */
 KV_API int LoadConfigurationFromFile(const char* path);
 KV_API int LoadConfigurationFromString(const char* text);
 

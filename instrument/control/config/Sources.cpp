@@ -5,6 +5,7 @@
 #include "instrument/control/profile/ProfileOptions.hpp"
 
 #include <KvCore/Guard.hpp>
+#include <KvCore/Text.hpp>
 #include <KvCore/platform/File.hpp>
 #include <wyx/configuration.h>
 
@@ -28,16 +29,27 @@ DeciSection readDecimation()
     return undecimated;
 }
 
+/// Begins with a byte-order mark, or with two characters of the option format in two-byte units.
+bool isUtf16(std::string_view text)
+{
+    const auto halfZero = [&](std::size_t at) {
+        return text.size() >= at + 2 && (text[at] == '\0') != (text[at + 1] == '\0');
+    };
+    return text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF") || (halfZero(0) && halfZero(2));
+}
+
+/// The text up to its first zero byte, as the instrument's section is read: a host may well save the whole
+/// buffer that it read that section into.
 std::string readSettingsFile(const char* path)
 {
     constexpr kv::Origin origin{modules::profile, "LoadConfigurationFromFile"};
-    auto text = kv::platform::readTextFile(path);
+    const auto text = kv::platform::readTextFile(path);
     if (!text)
         kv::fail(origin, kv::status::failed, "Unable to open file ", path);
     // In UTF-16 no key would be recognised, and every option would quietly take its default.
-    if (text->find('\0') != std::string::npos)
+    if (isUtf16(*text))
         kv::fail(origin, kv::status::internalError, "The file ", path, " is not a plain text.");
-    return std::move(*text);
+    return std::string(kv::fieldText(*text));
 }
 
 } // namespace

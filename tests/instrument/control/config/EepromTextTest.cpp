@@ -117,13 +117,16 @@ TEST_F(EepromText, OnlyAGoodFileReplacesIt)
     test::LogCapture log;
     EXPECT_TRUE(failsWith(WriteConfigurationFromFile(path.c_str()), -2, HasSubstr("Unable to open file")));
     EXPECT_EQ(log.texts().back(), "Failed loading from file " + path);
-    for (const std::string& bad : {std::string("Low Limit (nm)=1700"), "Band=" + std::string(4000, 'b')}) {
+    for (const std::string& bad : {std::string("Low Limit (nm)=1700"), "Band=" + std::string(4000, 'b'),
+                                   std::string("\xFF\xFEP\0o\0s\0\x31\0=\0\x35\0", 14)}) {
         test::writeFile(path, bad);
         EXPECT_EQ(WriteConfigurationFromFile(path.c_str()), -1);
     }
     EXPECT_EQ(sim::eepromText(), before);
 
-    test::writeFile(path, "Laser Power (mW)=6.5\n");
+    std::string good = "Laser Power (mW)=6.5\n";
+    good.resize(4096, '\0');
+    test::writeFile(path, good);
     ASSERT_TRUE(succeeds(WriteConfigurationFromFile(path.c_str())));
     EXPECT_EQ(sim::eepromValue("Laser Power (mW)"), "6.5");
     EXPECT_EQ(sim::eepromValue("High Limit (nm)"), "1607.0");

@@ -186,11 +186,20 @@ TEST(Parser, ReadsAFileAndSaysWhatIsWrongWithOne)
         failsWith(LoadConfigurationFromFile(path.c_str()), -2, HasSubstr("Unable to open file " + path)));
     test::writeFile(path, "Pos1=many\r\n");
     EXPECT_TRUE(failsWith(LoadConfigurationFromFile(path.c_str()), -1, HasSubstr("Pos1")));
-    test::writeFile(path, {"P\0o\0s\0", 6});
-    EXPECT_TRUE(failsWith(LoadConfigurationFromFile(path.c_str()), -1, HasSubstr("not a plain text")));
+    for (const std::string_view utf16 :
+         {std::string_view("P\0o\0s\0", 6), std::string_view("\0P\0o\0s", 6),
+          std::string_view("\xFF\xFEP\0", 4), std::string_view("\xFE\xFF\0P", 4)}) {
+        test::writeFile(path, std::string(utf16));
+        EXPECT_TRUE(failsWith(LoadConfigurationFromFile(path.c_str()), -1, HasSubstr("not a plain text")));
+    }
     EXPECT_FALSE(IsConfigurationLoaded());
 
-    test::writeFile(path, "[Motors]\r\nPos1 = 33\r\n");
+    // As a host writes it from the buffer that it gave GetConfigurationString: what follows the text is not
+    // read.
+    std::string padded = "[Motors]\r\nPos1 = 33\r\n";
+    padded.resize(4096, '\0');
+    padded.replace(100, 9, "Pos1 = 44");
+    test::writeFile(path, padded);
     ASSERT_TRUE(succeeds(LoadConfigurationFromFile(path.c_str())));
     EXPECT_EQ(CfgGetMotorStartPos1(), 33);
     EXPECT_TRUE(IsConfigurationLoaded());
