@@ -45,11 +45,13 @@ SweepRange withMinimumSpan(SweepRange range)
     return range;
 }
 
+// In single precision throughout, like the positions that a sweep window hands in. The sixth decimal of the
+// texts shows the difference.
 SweepRange rangeOfSamples(float firstPosition, std::uint32_t sampleCount)
 {
-    const double scale = positionScale(CfgGetTriggerDelay());
-    const double first = firstPosition;
-    return {static_cast<float>(scale / first), static_cast<float>(scale / (first - sampleCount))};
+    const auto scale = static_cast<float>(positionScale(CfgGetTriggerDelay())); // the product, rounded once
+    const float lastPosition = firstPosition - static_cast<float>(sampleCount);
+    return {scale / firstPosition, scale / lastPosition};
 }
 
 void setRangeIfChanged(SweepRange range, float parameter, const std::function<void(SweepRange)>& send)

@@ -17,7 +17,7 @@ struct SweepRange {
 /// The range with its end moved out to 1 nm beyond its start, if it is closer.
 SweepRange withMinimumSpan(SweepRange range);
 
-/// The range that these samples cover at the configured trigger delay.
+/// The range that these samples cover at the configured trigger delay, in single precision.
 SweepRange rangeOfSamples(float firstPosition, std::uint32_t sampleCount);
 
 /// Calls `send` with the range, widened to the minimum span, unless the laser holds it already to within

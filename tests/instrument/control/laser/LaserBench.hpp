@@ -36,11 +36,18 @@ protected:
         sim::clearJournal();
     }
 
-    /// A first position of c / 4 starts at four times the trigger delay: this sweeps from 1550 to 1560 nm.
-    static int setUpSweep()
+    /// A first position of c / 4 starts at four times the trigger delay: by default this sweeps from 1550 to
+    /// 1560 nm.
+    static int setUpSweep(float firstPosition = 74948112.0f, std::uint32_t samples = 480437)
     {
-        return kv::guarded([] { return wyx::setupLaser(74948112.0f, 480437, 0); });
+        return kv::guarded([=] { return wyx::setupLaser(firstPosition, samples, 0); });
     }
+
+    // The range is worked out in single precision: 387.5 ns x 299792448 m/s is 116169572352, and the last
+    // position 74800000 - 480437 is 74319560. Their quotients are 1553.069092 and 1563.109009 nm, where
+    // double precision would give 1553.069214 and 1563.108887 nm.
+    static constexpr float offGridPosition = 74800000.0f;
+    static constexpr std::uint32_t offGridSamples = 480437;
 
     /// What the laser was sent since the last call.
     static Texts sent()

@@ -36,6 +36,15 @@ TEST_F(NewFocus, IsSwitchedOnSetUpSweptAndSwitchedOff)
     EXPECT_THAT(sent(), Contains("STACC 1549.000000"));
 }
 
+TEST_F(NewFocus, SetsUpTheRangeInSinglePrecision)
+{
+    switchOn();
+    ASSERT_TRUE(succeeds(setUpSweep(offGridPosition, offGridSamples)));
+    EXPECT_EQ(sent(), (Texts{"OPC?", "STACC 0.000000", "STDEC 0.000000", "STOP?", "STR 1553.069092",
+                             "STOP 1563.109009", "STACC 1552.069092", "STDEC 1563.208984", "WAV 1553.069092",
+                             "OPC?", "SPD 12"}));
+}
+
 TEST_F(NewFocus, MovesItsStopFirstForAHigherRangeAndMayLackAccelerationRanges)
 {
     sim::overrideLaserReply("STDEC", "!");

@@ -30,6 +30,14 @@ TEST_F(Vexa, IsSwitchedOnSetUpSweptAndSwitchedOff)
     EXPECT_EQ(sent(), (Texts{"OPC?", "SCAN", "LAZ?", "LAZ 0"}));
 }
 
+TEST_F(Vexa, SetsUpTheRangeInSinglePrecision)
+{
+    switchOn();
+    ASSERT_TRUE(succeeds(setUpSweep(offGridPosition, offGridSamples)));
+    EXPECT_THAT(sent(), IsSupersetOf({"STR 1552.069092", "STOP 1563.208984", "STRIG 1553.069092",
+                                      "ETRIG 1563.109009"}));
+}
+
 TEST_F(Vexa, TheReadyTestNamesWhatIsWrong)
 {
     switchOn();
