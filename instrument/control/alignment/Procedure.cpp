@@ -61,7 +61,7 @@ Procedure::Procedure(MotorGroup group, const Texts& texts)
 
 bool Procedure::pollCancel()
 {
-    cancelled_ = IsCancelled() != 0;
+    cancelled_ = IsCancelled() != 0 || cancelled_;
     return cancelled_;
 }
 
@@ -74,10 +74,29 @@ Score Procedure::score(std::string_view label)
 
 Score Procedure::doubleCheck(std::string_view label)
 {
-    trace("Alignment found. Double checking it.");
-    Score second = score(label);
-    trace("Double check ", second.pass ? "passed." : "failed.");
+    Score second = measureAgain(label);
+    traceVerdict(second);
     return second;
+}
+
+std::optional<Score> Procedure::doubleCheckUnlessCancelled(std::string_view label)
+{
+    Score second = measureAgain(label);
+    if (pollCancel())
+        return std::nullopt;
+    traceVerdict(second);
+    return second;
+}
+
+Score Procedure::measureAgain(std::string_view label)
+{
+    trace("Alignment found. Double checking it.");
+    return score(label);
+}
+
+void Procedure::traceVerdict(const Score& second)
+{
+    trace("Double check ", second.pass ? "passed." : "failed.");
 }
 
 void Procedure::requireNormalSignals(const kv::Origin& origin)

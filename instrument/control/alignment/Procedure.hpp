@@ -66,11 +66,17 @@ public:
     /// Measures once more after a score that passed.
     Score doubleCheck(std::string_view label = {});
 
+    /// The same, but asks the window before the verdict goes into the trace: nothing, and no verdict, once
+    /// the user has cancelled.
+    std::optional<Score> doubleCheckUnlessCancelled(std::string_view label = {});
+
     /// Sets the switches, checks the signals, runs the search, which tells whether it found an alignment, and
     /// puts the switches back.
     Outcome conduct(const kv::Origin& origin, const std::function<bool()>& search);
 
 private:
+    Score measureAgain(std::string_view label);
+    void traceVerdict(const Score& second);
     void requireNormalSignals(const kv::Origin& origin);
 
     MotorGroup group_;

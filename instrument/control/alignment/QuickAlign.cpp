@@ -51,11 +51,16 @@ private:
         constexpr const char* label = "Init position";
         announceStep();
         const Score present = procedure_.score(label);
-        const bool aligned = present.pass && procedure_.doubleCheck(label).pass;
-        if (procedure_.pollCancel())
+        const bool cancelled = procedure_.pollCancel(); // a double check is still made
+        if (present.pass) {
+            const std::optional<Score> second = procedure_.doubleCheckUnlessCancelled(label);
+            if (!second)
+                return Verdict::stop;
+            if (second->pass)
+                return Verdict::aligned;
+        }
+        if (cancelled)
             return Verdict::stop;
-        if (aligned)
-            return Verdict::aligned;
 
         bestScore_ = present.value;
         bestMove_.reset();
@@ -81,10 +86,10 @@ private:
         if (!score)
             return Verdict::stop;
         if (score->pass) {
-            const bool confirmed = procedure_.doubleCheck("Double check").pass;
-            if (procedure_.pollCancel())
+            const std::optional<Score> second = procedure_.doubleCheckUnlessCancelled("Double check");
+            if (!second)
                 return Verdict::stop;
-            if (confirmed)
+            if (second->pass)
                 return Verdict::aligned;
         }
         step({motor, opposite(side.direction)});

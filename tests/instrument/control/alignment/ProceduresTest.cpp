@@ -231,6 +231,29 @@ TEST_F(Alignment, QuickReturnsFromAFirstProbeThatPassesOnlyOnce)
     EXPECT_EQ(sim::motorPosition(1), 3500);
 }
 
+// Three sweeps for the signal check, and three for each score.
+TEST_F(Alignment, QuickCancelledAfterADoubleCheckGivesNoVerdict)
+{
+    const struct {
+        Optimum optimum;
+        std::size_t sweeps;
+        const char* label;
+    } cases[] = {{{}, 9, "Init position\t"}, {{{1, 3430}}, 12, "Double check\t"}};
+    int runs = 0;
+    for (const auto& [optimum, sweeps, label] : cases) {
+        SCOPED_TRACE(label);
+        prepare(optimum);
+        user.wantsToCancel = [sweeps] { return sim::journal().sweeps.size() >= sweeps; };
+        EXPECT_THAT(quick(QuickAlignSpin), FieldsAre(0, 0, 1));
+        EXPECT_EQ(sim::journal().sweeps.size(), sweeps);
+        const Texts trace = traceOf("quick_spin.txt");
+        EXPECT_THAT(Texts(trace.end() - 5, trace.end() - 1),
+                    ElementsAre("Alignment found. Double checking it.", StartsWith(label),
+                                "User pressed Cancel", "Quick alignment failed"));
+        expectTidiedUp(++runs);
+    }
+}
+
 // The raster's points are 272 steps apart, and the nearest is 160 steps from this optimum.
 TEST_F(Alignment, CoarseFindsTheSpinOptimum)
 {
