@@ -164,9 +164,15 @@ std::vector<Slice> acquireSlices(const kv::Origin& origin, const SweepPlan& plan
 {
     if (!std::ranges::all_of(bands, [&](const Band& band) { return fitsSpectrum(band, plan.samples); }))
         refuseDelays(origin);
-    const kv::ScopeExit reset(resetLaser);
-    acquireData(plan.firstPosition, plan.samples, allChannels, {.sweepArgument = 1});
-    return ProcessAlignSlices(plan.samples, bands);
+    {
+        kv::ScopeExit resetAfterFailure(resetLaser);
+        acquireData(plan.firstPosition, plan.samples, allChannels, {.sweepArgument = 1});
+        resetAfterFailure.dismiss();
+    }
+    // The calculation touches no hardware: when it fails, the laser is left as the sweep left it.
+    std::vector<Slice> slices = ProcessAlignSlices(plan.samples, bands);
+    resetLaser();
+    return slices;
 }
 
 } // namespace

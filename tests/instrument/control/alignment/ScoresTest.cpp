@@ -1,20 +1,27 @@
 #include "instrument/control/alignment/Scores.hpp"
+#include "instrument/control/acquisition/Sweep.hpp"
 #include "instrument/control/profile/ProfileRecord.hpp"
+#include "instrument/numeric/Units.hpp"
 #include "tests/instrument/Bench.hpp"
 #include "tests/support/Files.hpp"
+#include "tests/support/Process.hpp"
 
 #include <wyx/alignment.h>
 #include <wyx/front_end.h>
 #include <wyx/switches.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+
+#include <sys/resource.h>
 
 namespace {
 
 using namespace test;
 using testing::ElementsAre;
 using testing::FieldsAre;
+using testing::HasSubstr;
 using testing::IsNan;
 
 constexpr float notMeasured = NAN;
@@ -66,6 +73,48 @@ TEST(AlignmentTerms, AreRefusedBeforeASweepThatCouldNotGiveThem)
         EXPECT_THAT((std::array{a, b, c}), testing::Each(IsNan()));
     }
     EXPECT_THAT(sim::journal().commands, testing::IsEmpty());
+}
+
+/// How often the laser was taken back to the start of its range since its last sweep.
+long resetsAfterTheSweep()
+{
+    const std::vector<std::string>& texts = sim::journal().laserTexts;
+    const auto sweep = std::find(texts.rbegin(), texts.rend(), "SCAN");
+    return std::count_if(texts.rbegin(), sweep,
+                         [](const std::string& text) { return text.starts_with("WAV "); });
+}
+
+// The sweep resets the laser, and so does the caller after a sweep that succeeded or failed. A calculation
+// that fails after it leaves the laser as it is.
+TEST(AlignmentTerms, ResetTheLaserAfterTheSweepButNotAfterAFailedCalculation)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "Freed memory is held back here, so a limit would stop the sweep before the calculation.";
+#endif
+    prepareInstrument();
+    require(setSpinSwitchPos(1));
+    constexpr float lowNm = 1540;
+    constexpr std::uint32_t samples = 1 << 18;
+    constexpr float spinnerDelayNs = 400.0F * 64 / samples; // a sweep of that many samples, at 400 ns
+    float a = 0, b = 0, c = 0;
+    ASSERT_TRUE(succeeds(acqAlignTerms(lowNm, 0, spinnerDelayNs, &a, &b, &c)));
+    EXPECT_EQ(resetsAfterTheSweep(), 2);
+
+    sim::failCommand(announceReadOut, 4);
+    EXPECT_NE(acqAlignTerms(lowNm, 0, spinnerDelayNs, &a, &b, &c), 0);
+    EXPECT_EQ(resetsAfterTheSweep(), 2);
+
+    // A sweep of twice the samples has transforms of twice the length, whose memory the limit withholds.
+    wyx::acquireData(static_cast<float>(wyx::positionScale(400)) / lowNm, 2 * samples, wyx::allChannels);
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    const rlimit unlimited = limit;
+    limit.rlim_cur = mappedBytes() + (1 << 20);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
+    const int status = acqAlignTerms(lowNm, 0, spinnerDelayNs / 2, &a, &b, &c);
+    setrlimit(RLIMIT_AS, &unlimited);
+    EXPECT_TRUE(failsWith(status, -1, HasSubstr("Failed perform FFT")));
+    EXPECT_EQ(resetsAfterTheSweep(), 1);
 }
 
 TEST(AlignmentWindows, LieInsideTheConfiguredRange)
