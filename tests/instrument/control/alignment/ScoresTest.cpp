@@ -104,7 +104,8 @@ TEST(AlignmentTerms, ResetTheLaserAfterTheSweepButNotAfterAFailedCalculation)
     EXPECT_NE(acqAlignTerms(lowNm, 0, spinnerDelayNs, &a, &b, &c), 0);
     EXPECT_EQ(resetsAfterTheSweep(), 2);
 
-    // A sweep of twice the samples has transforms of twice the length, whose memory the limit withholds.
+    // The transforms of a sweep twice as long need new memory, which the limit withholds. A bare sweep of
+    // that length goes first, so that the heap holds what the sweep itself needs.
     wyx::acquireData(static_cast<float>(wyx::positionScale(400)) / lowNm, 2 * samples, wyx::allChannels);
     rlimit limit{};
     getrlimit(RLIMIT_AS, &limit);
