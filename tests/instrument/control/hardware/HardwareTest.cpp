@@ -17,6 +17,7 @@ using testing::HasSubstr;
 using testing::Le;
 
 constexpr std::uint8_t readRegisters = 0x02;
+constexpr std::uint8_t debugOutput = 0x0F;
 
 TEST(Connection, WithoutOneEveryAccessSaysSo)
 {
@@ -42,6 +43,12 @@ TEST(Connection, WithoutOneEveryAccessSaysSo)
 
 TEST(Connection, CanBeMadeAgainAndOutlivesAFailedAttempt)
 {
+    // A device that fails its set-up is not taken on, so that a failed call leaves everything as it was.
+    sim::failCommand(debugOutput, 1);
+    EXPECT_TRUE(failsWith(initCypress(), -1, "The device failed to power on correctly."));
+    EXPECT_TRUE(failsWith(SetLED(0, 1), -1, "Cypress firmware is not initialized"));
+    EXPECT_THAT(takeCommands(), ElementsAre("4010?", "code 0F"));
+
     sim::setup().usb.plugged = false;
     EXPECT_TRUE(failsWith(initCypress(), -1, HasSubstr("Communication failure")));
     sim::setup().usb.plugged = true;
