@@ -23,7 +23,8 @@ KV_API int Reflectometer_CleanupAlignment(void);
 /* These two make one short sweep from `lowNm` on, with the switches and the front end as they are, and
  * overwrite the raw-data buffer. `highNm` is not read. A spinner delay of 0 stands for the configured one.
  * After a failure the terms are NaN; -3 is for a wavelength that is none, or a spinner delay that is not
- * positive or is too close to the trigger delay.
+ * positive or is too close to the trigger delay. The laser is reset after the sweep, whether it succeeded or
+ * failed, but not after a calculation that fails (-1 without enough memory).
  *
  * a, b and c are the spinner's fringes on channels 0, 1 and 2: in percent of channel 0's level when the delay
  * is given as 0, and unscaled otherwise. */
