@@ -209,6 +209,11 @@ TEST(Calibration, NoFailureTouchesTheEarlierOne)
 
     sim::connect(sim::referenceReflector());
     expectFailure(calibrateInternal(), -2, "over range");
+
+    // Broken inside: the floor would make a -45 dB reflection read +12 dB.
+    sim::connect({});
+    sim::setup().optics.internalFibreM = 0;
+    expectFailure(calibrateInternal(), -2, "above the noise floor");
 }
 
 TEST(Calibration, OneThatCannotBeSavedIsUsedAndLeavesTheFile)
