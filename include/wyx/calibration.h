@@ -32,9 +32,9 @@ KV_API int ZYR_Calibrate_step2(uint8_t* alignmentOk);
  * own fibre, which it measures into the reference slot, and saves them. The alignment factor says how far the
  * two polarisation channels are apart; from 3.5 dB on, *alignmentOk is 0, but the calibration is still made.
  * -2 also without a step 2, when the scan clips, as it does while the reflector is still connected, and when
- * the fibre's scatter lies less than 16.3 dB above the noise floor of the same scan, as it does when the fibre
- * is broken. When only the saving fails, the outputs are valid and scans use the new calibration until the
- * next initialisation; an earlier file stays as it was. */
+ * the fibre's scatter lies less than 16.3 dB above the noise floor of the same scan, as it does when the
+ * fibre is broken. When only the saving fails, the outputs are valid and scans use the new calibration until
+ * the next initialisation; an earlier file stays as it was. */
 KV_API int ZYR_Calibrate_step3(uint8_t* alignmentOk, float* alignmentFactorDb, float* scale);
 
 /* Scans without calibration and gives the delay of the strongest reflection, late by one time step. */
