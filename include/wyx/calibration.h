@@ -23,15 +23,18 @@ KV_API int ZYR_Calibrate_step1(void);
 
 /* With the reference reflector connected: measures the shape of the curves. First it measures the trigger
  * delay against the gas cell, and stores it in the instrument if it lies within 1 ns of the configured one.
- * *alignmentOk becomes 1. -2 also when the scan clips or shows no reflector. */
+ * *alignmentOk becomes 1. -2 also when the scan clips or shows no reflector, and when the scans would give
+ * curves that put a later return loss more than 0.1 dB off at some polarisation: a noisy laser, or a second
+ * reflection near the reflector, makes them disagree or ripple. */
 KV_API int ZYR_Calibrate_step2(uint8_t* alignmentOk);
 
 /* With nothing connected: scales the curves of the last completed step 2 by the scatter of the instrument's
  * own fibre, which it measures into the reference slot, and saves them. The alignment factor says how far the
  * two polarisation channels are apart; from 3.5 dB on, *alignmentOk is 0, but the calibration is still made.
- * -2 also without a step 2, and when the scan clips, as it does while the reflector is still connected. When
- * only the saving fails, the outputs are valid and scans use the new calibration until the next
- * initialisation; an earlier file stays as it was. */
+ * -2 also without a step 2, when the scan clips, as it does while the reflector is still connected, and when
+ * the fibre's scatter lies less than 16.3 dB above the noise floor of the same scan, as it does when the
+ * fibre is broken. When only the saving fails, the outputs are valid and scans use the new calibration until
+ * the next initialisation; an earlier file stays as it was. */
 KV_API int ZYR_Calibrate_step3(uint8_t* alignmentOk, float* alignmentFactorDb, float* scale);
 
 /* Scans without calibration and gives the delay of the strongest reflection, late by one time step. */

@@ -191,7 +191,7 @@ TEST(Calibration, NoFailureTouchesTheEarlierOne)
     setCalParam(WYX_CAL_VECTOR_LENGTH, 1, WYX_CAL_RECORD);
 
     // No reflector, one that clips, and one at each end of the trace.
-    expectFailure(reflectorStep({}), -2, "reference scan acquired is invalid");
+    expectFailure(reflectorStep({}), -2, "a structure that a single reflector's doesn't");
     expectFailure(reflectorStep({.reflections = {{1, -5}}}), -2, "reference scan acquired is invalid");
     expectFailure(reflectorStep({.reflections = {{-2.18, -20}}}), -2, "reference scan acquired is invalid");
     expectFailure(reflectorStep({.reflections = {{17.76, -20}}}), -2, "reference scan acquired is invalid");
@@ -209,6 +209,11 @@ TEST(Calibration, NoFailureTouchesTheEarlierOne)
 
     sim::connect(sim::referenceReflector());
     expectFailure(calibrateInternal(), -2, "over range");
+
+    // Broken inside: the floor would make a -45 dB reflection read +12 dB.
+    sim::connect({});
+    sim::setup().optics.internalFibreM = 0;
+    expectFailure(calibrateInternal(), -2, "above the noise floor");
 }
 
 TEST(Calibration, OneThatCannotBeSavedIsUsedAndLeavesTheFile)

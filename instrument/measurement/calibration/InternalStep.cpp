@@ -3,8 +3,10 @@
 #include "instrument/LogModules.hpp"
 #include "instrument/measurement/curves/ReturnLoss.hpp"
 #include "instrument/measurement/record/Slots.hpp"
+#include "instrument/numeric/Units.hpp"
 
 #include <KvCore/ScopeExit.hpp>
+#include <KvCore/Text.hpp>
 #include <wyx/wavelength_reference.h>
 
 #include <cmath>
@@ -13,6 +15,32 @@ namespace wyx {
 namespace {
 
 constexpr kv::Origin origin{modules::calibration, "ZYR_Calibrate_step3"};
+
+/// The scatter of the internal fibre, summed over its stretch. A floor that lies 16.3 dB below it adds 0.1
+/// dB, and one that is any nearer, as when the fibre is broken or the receiver deaf, would scale the curves
+/// to the floor instead.
+float measureInternalFibreDb(float centreM, float lengthM)
+{
+    constexpr float darkCentreM = 4.5F; // where the alignment check, too, sees nothing but noise
+    constexpr float darkLengthM = 1;
+    constexpr float leastAboveFloorDb = 16.3F;
+
+    const std::uint8_t slot = calibrationReferenceSlot();
+    const RangeLevel floor =
+        loadedRecord(origin, slot).calcIntegratedPower(darkCentreM, WYX_UNIT_M, darkLengthM);
+    const RangeLevel fibre = calcSlotIntegratedPower(slot, centreM, WYX_UNIT_M, lengthM);
+    // A trace that ends before the dark stretch can't be judged.
+    if (floor.range.count == 0)
+        return fibre.db;
+    const double aboveFloorDb =
+        fibre.db - floor.db - decibels(static_cast<double>(fibre.range.count) / floor.range.count);
+    if (!(aboveFloorDb >= leastAboveFloorDb))
+        kv::fail(origin, kv::status::failed, "The scatter of the internal fibre lies only ",
+                 kv::formatText("%.1f", aboveFloorDb),
+                 " dB above the noise floor, too little to set the instrument's level by. Please check the "
+                 "instrument and attempt the calibration again.");
+    return fibre.db;
+}
 
 InternalLevels measureOpenPort()
 {
@@ -27,8 +55,7 @@ InternalLevels measureOpenPort()
     constexpr float fibreCentreM = -0.75F;
     constexpr float fibreLengthM = 0.5F;
     const double scatterDbPerM = getWlRefType() == WYX_WL_REF_1310 ? -71.5 : -73.5;
-    const float measuredDb =
-        calcSlotIntegratedPower(calibrationReferenceSlot(), fibreCentreM, WYX_UNIT_M, fibreLengthM).db;
+    const float measuredDb = measureInternalFibreDb(fibreCentreM, fibreLengthM);
     const double powerRatio = fibreLengthM * std::pow(10.0, (scatterDbPerM - measuredDb) / 10);
     return {alignment, static_cast<float>(std::sqrt(powerRatio))};
 }

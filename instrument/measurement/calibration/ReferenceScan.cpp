@@ -2,11 +2,13 @@
 
 #include "instrument/LogModules.hpp"
 #include "instrument/control/acquisition/LineFit.hpp"
+#include "instrument/measurement/calibration/ReflectorFitness.hpp"
 #include "instrument/measurement/scan/PostProcessing.hpp"
 #include "instrument/measurement/scan/StandardScan.hpp"
 #include "instrument/numeric/PowerOfTwo.hpp"
 
 #include <KvCore/Guard.hpp>
+#include <KvCore/Text.hpp>
 #include <KvCore/Timer.hpp>
 #include <kvmath/transform.h>
 #include <wyx/calibration.h>
@@ -83,22 +85,23 @@ std::vector<float> amplitudeSpectrum(const Trace& window)
     return amplitudes;
 }
 
-/// However the instrument's response slopes, a reflector's power hardly changes from one point to the next.
-/// That of a bare fibre's scatter changes by more than half on average, and curves made from it would print
-/// that pattern onto every measurement.
-bool looksLikeReflector(const ChannelSpectra& spectra)
+/// The gains undo whatever the spectrum shows. That of a single reflector is as smooth as the instrument's
+/// response, but a second reflection nearby beats with it, bare scatter is speckle, and a noisy laser's side
+/// bands ripple where the window cuts them off.
+void checkSmoothness(const ChannelSpectra& spectra)
 {
-    constexpr double largestMeanChange = 0.3;
-    const auto power = [&](std::size_t k) {
-        return spectra.p[k] * spectra.p[k] + spectra.s[k] * spectra.s[k];
-    };
-    double powers = 0;
-    double changes = 0;
-    for (std::size_t k = ringingPoints + 1; k + ringingPoints < spectra.p.size(); ++k) {
-        powers += power(k);
-        changes += std::abs(power(k) - power(k - 1));
-    }
-    return changes < largestMeanChange * powers;
+    std::vector<float> gains(spectra.p.size());
+    for (std::size_t k = 0; k < gains.size(); ++k)
+        gains[k] = 1 / std::hypot(spectra.p[k], spectra.s[k]);
+    const double lostDb = lostToRippleDb(gains);
+    if (!(lostDb <= largestLaterErrorDb))
+        kv::fail(
+            step2, kv::status::failed,
+            "The spectrum of the reference reflector has a structure that a single reflector's doesn't, and "
+            "would make later return losses read ",
+            kv::formatText("%.2f", lostDb),
+            " dB low. Another reflection may lie near it, there may be none, or the laser may be noisy. "
+            "Please connect the supplied reference reflector alone and attempt the calibration again.");
 }
 
 } // namespace
@@ -120,8 +123,8 @@ ChannelSpectra ReferenceScanner::scan()
         window_ = windowAroundReflector(traces, vectorLengthNs_ / transformed.timeStepNs);
     const Traces reflection = traces.slice(window_);
     ChannelSpectra spectra{amplitudeSpectrum(reflection.p), amplitudeSpectrum(reflection.s)};
-    if (!looksLikeReflector(spectra))
-        failInvalidScan("The strongest reflection is not that of a single reflector.");
+    checkSmoothness(spectra);
+    spectra_.push_back(spectra);
     return spectra;
 }
 

@@ -5,6 +5,7 @@
 #include "instrument/measurement/record/CalRange.hpp"
 #include "instrument/measurement/record/Traces.hpp"
 
+#include <span>
 #include <vector>
 
 namespace wyx {
@@ -13,13 +14,17 @@ namespace wyx {
 inline constexpr std::uint32_t ringingPoints = 5;
 
 /// Scans the reference reflector over a calibration range and gives its spectra, in the converter's counts.
-/// Throws -2 for a scan that clips or has no calibrated wavelengths, and when there is no such reflector.
+/// Throws -2 for a scan that clips or has no calibrated wavelengths, and for a spectrum that a single
+/// reflector doesn't give.
 class ReferenceScanner {
 public:
     explicit ReferenceScanner(const CalRange& range);
 
     /// The first scan finds the reflector; the later ones look at the same place.
     ChannelSpectra scan();
+
+    /// All that were taken, in their order.
+    [[nodiscard]] std::span<const ChannelSpectra> spectra() const { return spectra_; }
 
     /// Of each sweep, once there was one.
     [[nodiscard]] std::uint32_t sampleCount() const { return static_cast<std::uint32_t>(values_.size() / 2); }
@@ -30,6 +35,7 @@ private:
     float vectorLengthNs_;
     SampleRange window_;
     std::vector<float> values_;
+    std::vector<ChannelSpectra> spectra_;
 };
 
 } // namespace wyx

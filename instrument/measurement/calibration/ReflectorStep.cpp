@@ -5,9 +5,11 @@
 #include "instrument/control/hardware/Motors.hpp"
 #include "instrument/control/profile/ProfileOptions.hpp"
 #include "instrument/measurement/calibration/ReferenceScan.hpp"
+#include "instrument/measurement/calibration/ReflectorFitness.hpp"
 #include "instrument/measurement/calibration/StandardMode.hpp"
 
 #include <KvCore/ScopeExit.hpp>
+#include <KvCore/Text.hpp>
 #include <KvCore/Timer.hpp>
 #include <KvCore/platform/System.hpp>
 #include <kvmath/array.hpp>
@@ -16,6 +18,7 @@
 #include <wyx/laser.h>
 #include <wyx/profile.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace wyx {
@@ -76,6 +79,20 @@ ChannelSpectra searchForGains(ReferenceScanner& scanner)
              "calibration again.");
 }
 
+/// Gains fitted to scans that disagree are wrong by about as much as the scans disagree, and ripple.
+void checkAgreement(const ChannelSpectra& gains, std::span<const ChannelSpectra> scans)
+{
+    const double laterErrorDb =
+        polarisationSpreadDb(gains, scans) + std::max(lostToRippleDb(gains.p), lostToRippleDb(gains.s));
+    if (!(laterErrorDb <= largestLaterErrorDb))
+        kv::fail(origin, kv::status::failed,
+                 "The scans of the reference reflector disagree between polarisations, and would put later "
+                 "return losses up to ",
+                 kv::formatText("%.2f", laterErrorDb),
+                 " dB off. The laser may be noisy, or the reflection may not be that of a single reflector. "
+                 "Please attempt the calibration again.");
+}
+
 Calibration measureCurves()
 {
     CfgSetZYRLongRangeOnly(0);
@@ -85,6 +102,7 @@ Calibration measureCurves()
 
     ReferenceScanner scanner(record);
     ChannelSpectra gains = searchForGains(scanner);
+    checkAgreement(gains, scanner.spectra());
     for (std::vector<float>* curve : {&gains.s, &gains.p})
         kvmath::replaceEndPoints(curve->data(), static_cast<std::uint32_t>(curve->size()), ringingPoints);
     record.time = kv::platform::localTime();
