@@ -161,11 +161,13 @@ KV_API uint8_t LPA_ConfigValid(void);
  * windows. A failure leaves the record as it was. */
 KV_API int LPA_LoadReferenceFile(uint8_t slot, const char* path);
 
-/* With a null path: "feature_summary.txt" in the record's output folder. */
+/* With a null path: "feature_summary.txt" in the record's output folder. A record that holds a NaN or an
+ * infinity is refused with -2, since its file couldn't be read back. */
 KV_API int LPA_WriteFeatureSummary(uint8_t slot, const char* path);
 
 /* Saves the stretch of measurement slot 0 at each event of WYX_LP_UNDER_TEST as a measurement file, and then
- * the summary, into that record's output folder or the temporary folder. */
+ * the summary, into that record's output folder or the temporary folder. A summary that can't be written is
+ * refused before any segment. */
 KV_API int LPA_SaveBinarySegments(int8_t useTempFolder);
 
 /* Setting creates the folder. An analysis hands the reference's folder on to the trace under test. */
