@@ -45,7 +45,8 @@ enum {
  *
  * An analysis that can't run gives *passed 0, no features, no segments and an error text: without a
  * measurement, for a curve that isn't finite, for parameters that aren't positive or are too fine for the
- * measurement, for a stretch too short for them, or for one that begins beyond the maximum length. */
+ * measurement, for a stretch too short for them, for one that begins beyond the maximum length, or for a link
+ * none of whose fibre stretches returns more than -115 dB/mm: fibre scatters about -100, so there is none. */
 KV_API void LightPath_Analysis(double start, double width, double filterWidthNs, double* plotX, double* plotY,
                                uint32_t* colours, uint8_t* kinds, uint32_t* segmentCount,
                                uint8_t* pointsPerSegment, uint8_t* passed);
@@ -72,7 +73,8 @@ KV_API int LPA_GetPlotSegments(uint8_t slot, uint8_t limit, double* plotX, doubl
 /* ---- Judging ---- */
 
 /* Gives every feature the windows of the record's general tolerances, and judges the record. These ask for no
- * event and no level: a trace without any light passes them, and only a reference shows what is missing. */
+ * event and no level: only a reference shows what is missing, and only LightPath_Analysis refuses a link
+ * that returns no light. */
 KV_API int LPA_ApplyGeneralTolerances(uint8_t slot);
 
 /* Judges the record by the windows that its features hold. */

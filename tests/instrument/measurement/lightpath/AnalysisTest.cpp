@@ -212,6 +212,13 @@ TEST_F(LightPathAnalysis, OneThatCannotRunLeavesNoVerdict)
         {"too short", [] { setParams(10); }},
         {"not finite", [] { amplitudes()[5000] = std::nanf(""); }},
         {"maximum length", [] { LPA_StoreLPTraceInfo(0, 0, 1, ""), LPA_StoreMaxLength(0, 0, 1); }},
+        // A port with nothing connected: the noise lies far below fibre scatter, or there is no light at all.
+        {"-180 dB/mm, far less than any fibre scatters: is it connected?",
+         [] {
+             for (float& amplitude : amplitudes())
+                 amplitude *= 1e-4F;
+         }},
+        {"-115 dB/mm, far less", [] { std::ranges::fill(amplitudes(), 0.0F); }},
         {.text = "too short", .widthM = 0.002},
         {.text = "too short", .startM = 50},
         {.text = "too short", .startM = nan},
