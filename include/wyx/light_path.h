@@ -40,8 +40,9 @@ enum {
 /* Analyses the stretch from start over width (both 0: the default view) into WYX_LP_UNDER_TEST, with the
  * parameters of WYX_LP_REFERENCE, and judges it as LPA_CompareToReference does. The stretch ends where the
  * measurement does, and events within two feature extract lengths of either end are not seen. If there are
- * more events to judge than the list holds, the link fails. The plot outputs and their sizes are those of
- * LPA_GetPlotSegments, with the limit.
+ * more events to judge than the list holds, the link fails. Against a reference that uses its maximum length,
+ * the fibre stretch that reaches beyond it is measured, and ends, at it. The plot outputs and their sizes are
+ * those of LPA_GetPlotSegments, with the limit.
  *
  * An analysis that can't run gives *passed 0, no features, no segments and an error text: without a
  * measurement, for a curve that isn't finite, for parameters that aren't positive or are too fine for the
@@ -84,8 +85,8 @@ KV_API int LPA_AppyTolerances(uint8_t slot);
  * judged by those. Otherwise its features take the windows of their counterparts, and a feature of either
  * side without a counterpart fails the trace. Only the windows count: counterparts may differ in type.
  *
- * A reference that uses its maximum length ends the comparison after the last event that begins within it:
- * not even the fibre that follows that event counts. Features that aren't judged have their pass value 0. */
+ * A reference that uses its maximum length ends the comparison with the last feature that begins within it.
+ * Features that aren't judged have their pass value 0. */
 KV_API int LPA_CompareToReference(uint8_t referenceSlot, uint8_t traceSlot);
 
 /* The counterparts as that comparison finds them, A being the reference: *count pairs of feature indices or

@@ -55,7 +55,10 @@ void requireScatter(const kv::Origin& origin, const LPTrace& trace)
 void analyse(const kv::Origin& origin, LPTrace& trace, const LPTrace& reference, const LinkStretch& stretch)
 {
     trace = reference;
-    fillFeatures(origin, trace, calcLinkCurve(origin, stretch), reference.processing);
+    // A reference judges the link up to its maximum length; the general tolerances judge all of it.
+    const bool toMaxLength = !reference.generalTolerancesOnly && reference.useMaxLength;
+    fillFeatures(origin, trace, calcLinkCurve(origin, stretch), reference.processing,
+                 toMaxLength ? reference.maxLengthM : std::numeric_limits<float>::infinity());
     requireScatter(origin, trace);
     if (!trace.generalTolerancesOnly && reference.isBeyondMaxLength(trace.features.front().location))
         kv::fail(origin, kv::status::failed, "The stretch begins beyond the maximum length.");
