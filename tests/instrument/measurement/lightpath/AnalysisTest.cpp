@@ -186,8 +186,8 @@ TEST_F(LightPathAnalysis, EventsThatTheListCannotHoldFailTheLink)
     EXPECT_EQ(verdict.segmentCount, 99U);
     EXPECT_THAT(outlineOf(), MatchesRegex("(FP){49}f"));
 
-    // Against a reference, the stretch that crosses the maximum length isn't judged, but the event in it
-    // counts.
+    // Against a reference, the stretch that crosses the maximum length is judged up to it, and so is the
+    // event that it hides.
     LPA_CopyLPTrace(2, WYX_LP_REFERENCE);
     LPA_StoreLPTraceInfo(WYX_LP_REFERENCE, 0, WYX_LP_MAX_FEATURES, "");
     LPA_StoreMaxLength(WYX_LP_REFERENCE, 8.5, 1);
