@@ -40,12 +40,14 @@ enum {
 /* Analyses the stretch from start over width (both 0: the default view) into WYX_LP_UNDER_TEST, with the
  * parameters of WYX_LP_REFERENCE, and judges it as LPA_CompareToReference does. The stretch ends where the
  * measurement does, and events within two feature extract lengths of either end are not seen. If there are
- * more events to judge than the list holds, the link fails. The plot outputs and their sizes are those of
- * LPA_GetPlotSegments, with the limit.
+ * more events to judge than the list holds, the link fails. Against a reference that uses its maximum length,
+ * the fibre stretch that reaches beyond it is measured, and ends, at it. The plot outputs and their sizes are
+ * those of LPA_GetPlotSegments, with the limit.
  *
  * An analysis that can't run gives *passed 0, no features, no segments and an error text: without a
  * measurement, for a curve that isn't finite, for parameters that aren't positive or are too fine for the
- * measurement, for a stretch too short for them, or for one that begins beyond the maximum length. */
+ * measurement, for a stretch too short for them, for one that begins beyond the maximum length, or for a link
+ * none of whose fibre stretches returns more than -115 dB/mm: fibre scatters about -100, so there is none. */
 KV_API void LightPath_Analysis(double start, double width, double filterWidthNs, double* plotX, double* plotY,
                                uint32_t* colours, uint8_t* kinds, uint32_t* segmentCount,
                                uint8_t* pointsPerSegment, uint8_t* passed);
@@ -72,7 +74,8 @@ KV_API int LPA_GetPlotSegments(uint8_t slot, uint8_t limit, double* plotX, doubl
 /* ---- Judging ---- */
 
 /* Gives every feature the windows of the record's general tolerances, and judges the record. These ask for no
- * event and no level: a trace without any light passes them, and only a reference shows what is missing. */
+ * event and no level: only a reference shows what is missing, and only LightPath_Analysis refuses a link
+ * that returns no light. */
 KV_API int LPA_ApplyGeneralTolerances(uint8_t slot);
 
 /* Judges the record by the windows that its features hold. */
@@ -82,8 +85,8 @@ KV_API int LPA_AppyTolerances(uint8_t slot);
  * judged by those. Otherwise its features take the windows of their counterparts, and a feature of either
  * side without a counterpart fails the trace. Only the windows count: counterparts may differ in type.
  *
- * A reference that uses its maximum length ends the comparison after the last event that begins within it:
- * not even the fibre that follows that event counts. Features that aren't judged have their pass value 0. */
+ * A reference that uses its maximum length ends the comparison with the last feature that begins within it.
+ * Features that aren't judged have their pass value 0. */
 KV_API int LPA_CompareToReference(uint8_t referenceSlot, uint8_t traceSlot);
 
 /* The counterparts as that comparison finds them, A being the reference: *count pairs of feature indices or
@@ -161,11 +164,13 @@ KV_API uint8_t LPA_ConfigValid(void);
  * windows. A failure leaves the record as it was. */
 KV_API int LPA_LoadReferenceFile(uint8_t slot, const char* path);
 
-/* With a null path: "feature_summary.txt" in the record's output folder. */
+/* With a null path: "feature_summary.txt" in the record's output folder. A record that holds a NaN or an
+ * infinity is refused with -2, since its file couldn't be read back. */
 KV_API int LPA_WriteFeatureSummary(uint8_t slot, const char* path);
 
 /* Saves the stretch of measurement slot 0 at each event of WYX_LP_UNDER_TEST as a measurement file, and then
- * the summary, into that record's output folder or the temporary folder. */
+ * the summary, into that record's output folder or the temporary folder. A summary that can't be written is
+ * refused before any segment. */
 KV_API int LPA_SaveBinarySegments(int8_t useTempFolder);
 
 /* Setting creates the folder. An analysis hands the reference's folder on to the trace under test. */

@@ -101,6 +101,16 @@ TEST_F(LightPath, FeaturesAgreeWithTheLink)
     EXPECT_NEAR(featuresOf()[7].returnLoss, -14.7 - 2 * 2.2, 0.2);
 }
 
+TEST_F(LightPath, APortWithNothingConnectedFails)
+{
+    EXPECT_TRUE(passes({.lengthM = 20}));
+    EXPECT_FALSE(passes({}));
+    char text[ZYRSDK_TEXT_BYTES];
+    require(ZYRSDK_GetLastErrorMessage(text));
+    EXPECT_THAT(std::string(text), EndsWith(" dB/mm, far less than any fibre scatters: is it connected?"));
+    EXPECT_EQ(outlineOf(), "");
+}
+
 TEST_F(LightPath, EachFaultFailsItsFeatureAgainstTheSummaryOfAGoodLink)
 {
     passes(goodLink());

@@ -8,6 +8,7 @@
 #include "instrument/measurement/record/XUnits.hpp"
 
 #include <algorithm>
+#include <limits>
 
 namespace wyx {
 namespace {
@@ -39,10 +40,26 @@ LinkCurve calcLinkCurve(const kv::Origin& origin, const LinkStretch& stretch)
             record.header.timeStepNs * unitsPerDelayNs(WYX_UNIT_M, record.header)};
 }
 
+/// No tolerance asks for a level, so the general ones would pass a port with nothing connected.
+void requireScatter(const kv::Origin& origin, const LPTrace& trace)
+{
+    float brightestDb = -std::numeric_limits<float>::infinity();
+    for (const LPFeature& feature : trace.features)
+        if (!feature.isEvent())
+            brightestDb = std::max({brightestDb, feature.inputLevel, feature.outputLevel});
+    if (brightestDb <= darkLevelDb)
+        kv::fail(origin, kv::status::failed, "The link returns no more than ", brightestDb,
+                 " dB/mm, far less than any fibre scatters: is it connected?");
+}
+
 void analyse(const kv::Origin& origin, LPTrace& trace, const LPTrace& reference, const LinkStretch& stretch)
 {
     trace = reference;
-    fillFeatures(origin, trace, calcLinkCurve(origin, stretch), reference.processing);
+    // A reference judges the link up to its maximum length; the general tolerances judge all of it.
+    const bool toMaxLength = !reference.generalTolerancesOnly && reference.useMaxLength;
+    fillFeatures(origin, trace, calcLinkCurve(origin, stretch), reference.processing,
+                 toMaxLength ? reference.maxLengthM : std::numeric_limits<float>::infinity());
+    requireScatter(origin, trace);
     if (!trace.generalTolerancesOnly && reference.isBeyondMaxLength(trace.features.front().location))
         kv::fail(origin, kv::status::failed, "The stretch begins beyond the maximum length.");
     trace.changeReturnLossType(reference.returnLossType);

@@ -28,11 +28,6 @@ public:
         return atEnd() || limit.isBeyondMaxLength(features_[next_].location);
     }
 
-    [[nodiscard]] bool endsBeyond(const LPTrace& limit) const
-    {
-        return atEnd() || limit.isBeyondMaxLength(features_[next_].end());
-    }
-
     /// Whether the event after the next one is the better match for the other side's next.
     [[nodiscard]] bool hasExtraEvent(const FeatureCursor& other) const
     {
@@ -65,7 +60,7 @@ std::vector<Counterparts> alignFeatures(const LPTrace& reference, const LPTrace&
             pairs.push_back({a.take(), none});
         } else {
             pairs.push_back({a.take(), b.take()});
-            if (a.endsBeyond(reference) && b.endsBeyond(reference))
+            if (a.beginsBeyond(reference) && b.beginsBeyond(reference))
                 break;
             pairs.push_back({a.take(), b.take()});
         }

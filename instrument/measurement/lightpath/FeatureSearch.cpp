@@ -114,6 +114,21 @@ Sections segment(const std::vector<float>& power, const ProcessingParams& params
     return sections;
 }
 
+/// The stretch that reaches beyond the judged length ends at its last point within it.
+void cutAt(Sections& sections, const std::vector<float>& xM, float judgedToM)
+{
+    for (Section& section : sections.list)
+        if (section.type == FeatureType::fibre && xM[section.first] <= judgedToM &&
+            xM[section.last] > judgedToM) {
+            const auto points = std::span(xM).subspan(section.first, section.last - section.first);
+            const auto within = std::ranges::upper_bound(points, judgedToM) - points.begin();
+            section.last = section.first + static_cast<std::size_t>(within) - 1;
+        }
+    // Nor does an event beyond it count that the list couldn't hold.
+    if (sections.firstUnlistedEvent && xM[*sections.firstUnlistedEvent] > judgedToM)
+        sections.firstUnlistedEvent.reset();
+}
+
 /// All of a feature that doesn't depend on its neighbours.
 LPFeature measure(const LinkCurve& curve, const Section& section, const SearchWindows& windows)
 {
@@ -137,11 +152,12 @@ LPFeature measure(const LinkCurve& curve, const Section& section, const SearchWi
 } // namespace
 
 void fillFeatures(const kv::Origin& origin, LPTrace& trace, const LinkCurve& curve,
-                  const ProcessingParams& params)
+                  const ProcessingParams& params, float judgedToM)
 {
     const SearchWindows windows = windowsFor(origin, curve.xM, params);
     requireComparable(origin, curve, params);
-    const Sections sections = segment(curve.power, params, windows);
+    Sections sections = segment(curve.power, params, windows);
+    cutAt(sections, curve.xM, judgedToM);
 
     std::vector<LPFeature> features;
     for (const Section& section : sections.list)

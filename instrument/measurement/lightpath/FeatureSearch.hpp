@@ -5,6 +5,7 @@
 
 #include <KvCore/Failure.hpp>
 
+#include <limits>
 #include <vector>
 
 namespace wyx {
@@ -17,7 +18,10 @@ struct LinkCurve {
 
 /// Replaces the trace's features by those of the curve, with return losses as measured and no verdict. Throws
 /// -2 when the curve and the parameters don't allow every event to be found.
+///
+/// Only the link up to `judgedToM` is to be judged: the stretch that reaches beyond is measured, and ends, at
+/// the last point within, and events beyond that the list can't hold don't count.
 void fillFeatures(const kv::Origin& origin, LPTrace& trace, const LinkCurve& curve,
-                  const ProcessingParams& params);
+                  const ProcessingParams& params, float judgedToM = std::numeric_limits<float>::infinity());
 
 } // namespace wyx

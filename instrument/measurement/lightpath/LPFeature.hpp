@@ -8,7 +8,7 @@ namespace wyx {
 
 enum class FeatureType : std::uint32_t { peak = WYX_LP_PEAK, drop = WYX_LP_DROP, fibre = WYX_LP_FIBER };
 
-/// The level that stands for no light at all.
+/// The level that stands for no light at all. Fibre scatters some 15 dB more, about -100 dB/mm.
 inline constexpr float darkLevelDb = -115;
 
 struct ToleranceWindow {

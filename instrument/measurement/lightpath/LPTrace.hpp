@@ -79,6 +79,10 @@ struct LPTrace {
     /// A failure leaves the record as it was.
     void readFeatureTxtFile(const std::string& path);
 
+    /// The parameter file, with the features when there are any. Throws -2 for a value that wouldn't read
+    /// back.
+    [[nodiscard]] std::string featureSummary() const;
+
     /// Without a path, into the output folder.
     void writeFeatureSummary(const std::optional<std::string>& path) const;
 

@@ -52,8 +52,11 @@ extern "C" int LPA_SaveBinarySegments(int8_t useTempFolder)
 {
     return withLPTrace(WYX_LP_UNDER_TEST, [&](const LPTrace& trace) {
         const std::string folder = useTempFolder != 0 ? lightPathTempFolder() : trace.outputPath;
+        // First, since segments without their summary would replace earlier ones for nothing.
+        const std::string summary = trace.featureSummary();
         trace.saveBinSegments(folder);
-        trace.writeFeatureSummary(kv::joinPath(folder, summaryFileName));
+        writeOptionsFile({modules::lpTrace, "LPA_SaveBinarySegments"}, kv::joinPath(folder, summaryFileName),
+                         summary);
     });
 }
 

@@ -20,10 +20,6 @@ constexpr kv::Origin writing{modules::lpTrace, "LPTrace::writeFeatureSummary"};
 constexpr std::string_view useMaxLengthKey = "Use Maximum Length";
 constexpr std::string_view returnLossTypeKey = "Return Loss Type";
 constexpr std::string_view featureSection = "Feature Specific Tolerances";
-constexpr std::string_view columnNames =
-    "Num\tType\tRetLoss(dB)\tInsLoss(dB)\tLocation(m)\tWidth(m)\tInput Level(dB)\tOutput Level(dB)\t"
-    "Splice Location(m)\tMinRetLoss(dB)\tMaxRetLoss(dB)\tMinInsLoss(dB)\tMaxInsLoss(dB)\t"
-    "MinLoc(dB)\tMaxLoc(dB)\tPass/Fail";
 constexpr std::size_t ruleLength = 217;
 
 /// By FeatureType.
@@ -51,18 +47,27 @@ auto numbersOf(Trace& trace)
     });
 }
 
-/// The columns between a row's type and its verdict.
+/// The columns between a row's type and its verdict, with their names, in the order of the file.
 template <class Feature>
 auto columnsOf(Feature& feature)
 {
+    using Column = std::pair<std::string_view, decltype(&feature.returnLoss)>;
     auto& windows = feature.windows;
-    return std::array{&feature.returnLoss,        &feature.insertionLoss,
-                      &feature.location,          &feature.width,
-                      &feature.inputLevel,        &feature.outputLevel,
-                      &feature.spliceLocation,    &windows.returnLoss.min,
-                      &windows.returnLoss.max,    &windows.insertionLoss.min,
-                      &windows.insertionLoss.max, &windows.location.min,
-                      &windows.location.max};
+    return std::to_array<Column>({
+        {"RetLoss(dB)", &feature.returnLoss},
+        {"InsLoss(dB)", &feature.insertionLoss},
+        {"Location(m)", &feature.location},
+        {"Width(m)", &feature.width},
+        {"Input Level(dB)", &feature.inputLevel},
+        {"Output Level(dB)", &feature.outputLevel},
+        {"Splice Location(m)", &feature.spliceLocation},
+        {"MinRetLoss(dB)", &windows.returnLoss.min},
+        {"MaxRetLoss(dB)", &windows.returnLoss.max},
+        {"MinInsLoss(dB)", &windows.insertionLoss.min},
+        {"MaxInsLoss(dB)", &windows.insertionLoss.max},
+        {"MinLoc(dB)", &windows.location.min},
+        {"MaxLoc(dB)", &windows.location.max},
+    });
 }
 
 ReturnLossType readReturnLossType(const std::string& text)
@@ -92,19 +97,20 @@ std::string_view takeField(std::string_view& row)
     return field;
 }
 
-/// The number and the verdict must be there, but count for nothing: the row's place and its windows decide.
+/// The number must be there but counts for nothing, and the verdict needn't be: the row's place and its
+/// windows decide.
 std::optional<LPFeature> readRow(std::string_view row)
 {
     if (takeField(row).find_first_not_of("0123456789") != std::string_view::npos)
         return std::nullopt;
     LPFeature feature{.type = typeNamed(takeField(row))};
-    for (float* column : columnsOf(feature)) {
+    for (const auto& [name, column] : columnsOf(feature)) {
         const std::optional<double> value = kv::parseNumber(takeField(row));
         if (!value || std::abs(*value) > std::numeric_limits<float>::max())
             return std::nullopt;
         *column = static_cast<float>(*value);
     }
-    return takeField(row).empty() ? std::nullopt : std::optional(feature);
+    return feature;
 }
 
 std::vector<LPFeature> readFeatures(const kv::Config& file)
@@ -127,26 +133,40 @@ std::vector<LPFeature> readFeatures(const kv::Config& file)
     return features;
 }
 
+/// NaN and the infinities would be written, but not read back.
+template <class... What>
+std::string numberText(float value, const What&... what)
+{
+    if (!std::isfinite(value))
+        kv::fail(writing, kv::status::failed, "The summary can't hold ", value, " as the ", what..., ".");
+    return kv::toText(value);
+}
+
 std::string parametersText(const LPTrace& trace)
 {
     std::string text = "[Params]\n";
     for (const auto& [key, value] : numbersOf(trace))
-        text += kv::toText(key, '=', *value, '\n');
+        text += kv::toText(key, '=', numberText(*value, key), '\n');
     return text + kv::toText(useMaxLengthKey, '=', trace.useMaxLength ? "TRUE" : "FALSE", '\n',
                              returnLossTypeKey, '=', static_cast<int>(trace.returnLossType), '\n');
 }
 
+std::string rowText(const LPFeature& feature, std::size_t number)
+{
+    std::string text = kv::toText(number, '\t', typeNames[static_cast<std::size_t>(feature.type)], '\t');
+    for (const auto& [name, value] : columnsOf(feature))
+        text += numberText(*value, name, " of feature ", number) + '\t';
+    return text + (feature.pass ? "Pass\n" : "Fail\n");
+}
+
 std::string featuresText(const std::vector<LPFeature>& features)
 {
-    std::string text =
-        kv::toText('[', featureSection, "]\n", columnNames, '\n', std::string(ruleLength, '*'), '\n');
-    std::size_t number = 0;
-    for (const LPFeature& feature : features) {
-        text += kv::toText(++number, '\t', typeNames[static_cast<std::size_t>(feature.type)], '\t');
-        for (const float* column : columnsOf(feature))
-            text += kv::toText(*column, '\t');
-        text += feature.pass ? "Pass\n" : "Fail\n";
-    }
+    std::string text = kv::toText('[', featureSection, "]\nNum\tType\t");
+    for (const auto& [name, value] : columnsOf(features.front()))
+        text += kv::toText(name, '\t');
+    text += kv::toText("Pass/Fail\n", std::string(ruleLength, '*'), '\n');
+    for (std::size_t i = 0; i < features.size(); ++i)
+        text += rowText(features[i], i + 1);
     return text;
 }
 
@@ -172,12 +192,16 @@ void LPTrace::readFeatureTxtFile(const std::string& path)
     *this = std::move(loaded);
 }
 
+std::string LPTrace::featureSummary() const
+{
+    return parametersText(*this) + (valid && !features.empty() ? featuresText(features) : "");
+}
+
 void LPTrace::writeFeatureSummary(const std::optional<std::string>& path) const
 {
     if (!path && outputPath.empty())
         kv::fail(writing, kv::status::failed, "The trace has no output folder.");
-    writeOptionsFile(writing, path.value_or(kv::joinPath(outputPath, summaryFileName)),
-                     parametersText(*this) + (valid && !features.empty() ? featuresText(features) : ""));
+    writeOptionsFile(writing, path.value_or(kv::joinPath(outputPath, summaryFileName)), featureSummary());
 }
 
 } // namespace wyx

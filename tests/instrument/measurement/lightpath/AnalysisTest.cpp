@@ -3,9 +3,11 @@
 #include "tests/instrument/measurement/lightpath/Features.hpp"
 #include "tests/support/Failures.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -184,14 +186,44 @@ TEST_F(LightPathAnalysis, EventsThatTheListCannotHoldFailTheLink)
     EXPECT_EQ(verdict.segmentCount, 99U);
     EXPECT_THAT(outlineOf(), MatchesRegex("(FP){49}f"));
 
-    // Against a reference, the stretch that crosses the maximum length isn't judged, but the event in it
-    // counts.
+    // Against a reference, the stretch that crosses the maximum length is judged up to it, and so is the
+    // event that it hides.
     LPA_CopyLPTrace(2, WYX_LP_REFERENCE);
     LPA_StoreLPTraceInfo(WYX_LP_REFERENCE, 0, WYX_LP_MAX_FEATURES, "");
     LPA_StoreMaxLength(WYX_LP_REFERENCE, 8.5, 1);
     EXPECT_EQ(analyse(0, 9).passed, 0);
     LPA_StoreMaxLength(WYX_LP_REFERENCE, 7.5, 1);
     EXPECT_EQ(analyse(0, 9).passed, 1);
+}
+
+TEST_F(LightPathAnalysis, AStretchThatReachesPastTheMaximumLengthIsJudgedUpToIt)
+{
+    // Connectors at 2 m and 7 m; the splice tolerance is 0.3 dB.
+    const auto connectSpliced = [](std::size_t spliceMm, float lossDb) {
+        std::ranges::fill(amplitudes(), 1e-5F);
+        reflect(2000, -45);
+        reflect(7000, -50);
+        lose(spliceMm, lossDb);
+    };
+    connectSpliced(0, 0);
+    ASSERT_EQ(analyse(0, 9.0005).passed, 1);
+    LPA_CopyLPTrace(WYX_LP_UNDER_TEST, WYX_LP_REFERENCE);
+    LPA_StoreLPTraceInfo(WYX_LP_REFERENCE, 0, 5, "");
+    LPA_StoreMaxLength(WYX_LP_REFERENCE, 8, 1);
+
+    for (const auto& [spliceMm, lossDb, outline] : {std::tuple{7600, 0.8, "FPFPf"}, {8500, 0.0, "FPFPF"}}) {
+        SCOPED_TRACE(spliceMm);
+        connectSpliced(spliceMm, 0.8F);
+        const Verdict verdict = analyse(0, 9.0005);
+        EXPECT_EQ(outlineOf(), outline);
+        EXPECT_EQ(verdict.passed, lossDb == 0);
+        EXPECT_EQ(verdict.segmentCount, 5U);
+        const Feature stretch = featuresOf().at(4);
+        // The level behind a step takes in a point of the level before it.
+        EXPECT_NEAR(stretch.insertionLoss, lossDb, 0.003);
+        EXPECT_NEAR(stretch.location, 7.051, 1e-5);
+        EXPECT_NEAR(stretch.location + stretch.width, 8, 0.0015);
+    }
 }
 
 TEST_F(LightPathAnalysis, OneThatCannotRunLeavesNoVerdict)
@@ -212,6 +244,13 @@ TEST_F(LightPathAnalysis, OneThatCannotRunLeavesNoVerdict)
         {"too short", [] { setParams(10); }},
         {"not finite", [] { amplitudes()[5000] = std::nanf(""); }},
         {"maximum length", [] { LPA_StoreLPTraceInfo(0, 0, 1, ""), LPA_StoreMaxLength(0, 0, 1); }},
+        // A port with nothing connected: the noise lies far below fibre scatter, or there is no light at all.
+        {"-180 dB/mm, far less than any fibre scatters: is it connected?",
+         [] {
+             for (float& amplitude : amplitudes())
+                 amplitude *= 1e-4F;
+         }},
+        {"-115 dB/mm, far less", [] { std::ranges::fill(amplitudes(), 0.0F); }},
         {.text = "too short", .widthM = 0.002},
         {.text = "too short", .startM = 50},
         {.text = "too short", .startM = nan},

@@ -55,11 +55,11 @@ TEST(LightPathComparison, EventsAreMatchedUpToTheMaximumLength)
         {{2, 6}, 0, false, "FPFPF", {3, 4}},
         {{2, 4}, 0, false, "FPFPF", {5, 6}},
         {{}, 0, false, "F", {1, 2, 3, 4, 5, 6}},
-        {{2, 4, 7, 8}, 5, true, "FPFPfpfpf"},
-        {{2, 4}, 5, true, "FPFPf"},
+        {{2, 4, 7, 8}, 5, true, "FPFPFpfpf"},
+        {{2, 4}, 5, true, "FPFPF"},
         {{2, 4, 4.9, 6}, 5, false, "FPFPFpfpf"},
         {{2, 6}, 5, false, "FPFPF", {3, 4}},
-        {{2, 4, 6, 8}, 7, true, "FPFPFPfpf"},
+        {{2, 4, 6, 8}, 7, true, "FPFPFPFpf"},
     };
     storeList(WYX_LP_REFERENCE, linkWith({2, 4, 6}));
     LPA_StoreGeneralTolerances(WYX_LP_UNDER_TEST, -45, -70, 0.5, 0.1, 0.05);

@@ -4,6 +4,7 @@
 #include "tests/support/Files.hpp"
 #include "tests/support/Locale.hpp"
 
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -90,10 +91,12 @@ TEST(LightPathFiles, ASummaryReadsIntoTheRightFieldsAndIsWrittenBackUnchanged)
 TEST(LightPathFiles, NeitherTheNumberNorTheVerdictOfARowIsBelieved)
 {
     const std::string text = tableHead + "4000000000 pEAK -30 0 1 1 0 0 0 -200 -40 -1 1 0 2 Pass\r\n"
-                                         "0 glass 0 0 1 1 0 0 0 -200 200 -1 1 0 2 Fail\r\n";
+                                         "0 glass 0 0 1 1 0 0 0 -200 200 -1 1 0 2 Fail\r\n"
+                                         "3 Drop -80 0 1 1 0 0 0 -200 -70 -1 1 0 2\r\n";
     ASSERT_TRUE(succeeds(LPA_LoadReferenceFile(WYX_LP_UNDER_TEST, fileWith(text).c_str())));
-    EXPECT_EQ(outlineOf(), "pF");
-    EXPECT_THAT(summaryOf(WYX_LP_UNDER_TEST), AllOf(HasSubstr("\n1\tPeak\t"), HasSubstr("\n2\tFiber\t")));
+    EXPECT_EQ(outlineOf(), "pFD");
+    EXPECT_THAT(summaryOf(WYX_LP_UNDER_TEST), AllOf(HasSubstr("\n1\tPeak\t"), HasSubstr("\n2\tFiber\t"),
+                                                    EndsWith("\t-70\t-1\t1\t0\t2\tPass\n")));
     EXPECT_EQ(LPA_TracePassed(), 0);
 
     ASSERT_TRUE(succeeds(LPA_LoadReferenceFile(WYX_LP_UNDER_TEST, fileWith(parameters).c_str())));
@@ -112,7 +115,7 @@ TEST(LightPathFiles, AFaultyParameterFileLeavesTheRecordAsItWas)
 
     const std::vector<std::tuple<std::string, int, const char*>> cases{
         {longest + row, -2, "more than 99"},
-        {tableHead + row + "2 Peak -50 0 1 1 0 0 0 -200 -40 -1 1 0 2\n", -2, "Row 2"},
+        {tableHead + row + "2 Peak -50 0 1 1 0 0 0 -200 -40 -1 1 0\n", -2, "Row 2"},
         {tableHead + "1 Peak -50 0 1 1 0 0 0 -200 nan -1 1 0 2 Pass\n", -2, "Row 1"},
         {tableHead + "1 Peak -50 0 1 1 0 0 0 -200 1e39 -1 1 0 2 Pass\n", -2, "Row 1"},
         {tableHead + "1x Peak -50 0 1 1 0 0 0 -200 -40 -1 1 0 2 Pass\n", -2, "Row 1"},
@@ -141,6 +144,22 @@ TEST(LightPathFiles, WhatCannotBeWrittenIsReported)
     ASSERT_TRUE(succeeds(LPA_SetOutputFilepath(WYX_LP_UNDER_TEST, pathOf("a/b").c_str())));
     EXPECT_TRUE(failsWith(LPA_SaveBinarySegments(0), -2, HasSubstr("No measurement")));
     EXPECT_TRUE(std::filesystem::is_empty(pathOf("a/b")));
+
+    // Numbers that wouldn't read back.
+    LPA_StoreGeneralTolerances(WYX_LP_UNDER_TEST, -40, -70, std::nan(""), 0.3, 0.05);
+    EXPECT_TRUE(failsWith(LPA_WriteFeatureSummary(WYX_LP_UNDER_TEST, path.c_str()), -2,
+                          "The summary can't hold nan as the (IL)  Loss Tolerance (dB)."));
+    EXPECT_TRUE(failsWith(LPA_SaveBinarySegments(0), -2, HasSubstr("nan as the (IL)")));
+    EXPECT_TRUE(std::filesystem::is_empty(pathOf("a/b")));
+    LPA_StoreGeneralTolerances(WYX_LP_UNDER_TEST, -40, -70, 0.75, 0.3, 0.05);
+    const Feature drop = featuresOf().at(2);
+    Feature endless = drop;
+    endless.width = -1e39;
+    storeFeature(WYX_LP_UNDER_TEST, 2, endless);
+    EXPECT_TRUE(failsWith(LPA_WriteFeatureSummary(WYX_LP_UNDER_TEST, path.c_str()), -2,
+                          "The summary can't hold -inf as the Width(m) of feature 3."));
+    EXPECT_EQ(readFile(path), summary);
+    storeFeature(WYX_LP_UNDER_TEST, 2, drop);
 
     const FileSizeLimit fullDisk(600);
     EXPECT_EQ(LPA_WriteFeatureSummary(WYX_LP_UNDER_TEST, path.c_str()), -2);
