@@ -8,16 +8,17 @@
 KV_BEGIN_C
 
 /* Saves a slot, and creates the file's folder where it is missing. In ZYR2, a name that ends in ".zyr" gains
- * a "2". Statuses: 0; -2 for a slot without storage or a file that can't be written, in which case an earlier
- * file of that name is left as it was. An empty slot or stretch gives a file without points. */
+ * a "2". Statuses: 0; -2 with "No measurement data loaded" for a slot that holds no measurement, and -2 for a
+ * file that can't be written, in which case an earlier file of that name is left as it was. */
 KV_API int ZYR_SaveBinaryFile(const char* path, uint8_t slot);
 
 /* The same for the stretch from start over width, in a WYX_UNIT of the time domain, as far as it lies within
- * the trace. Both 0 mean the default view. */
+ * the trace. Both 0 mean the default view. A stretch beside the trace gives a file without points, which
+ * doesn't load. */
 KV_API int ZYR_SaveBinSegFile_sgl(const char* path, uint8_t slot, float start, float width, uint8_t unit);
 
 /* Statuses: 0; -2 for a slot without storage or a file that can't be opened, which change nothing; -2 for a
- * file that is corrupt or too large for the slot, which leaves the slot empty. */
+ * file that is corrupt, holds no values or is too large for the slot, which leaves the slot empty. */
 KV_API int ZYR_LoadBinaryData(const char* path, uint8_t slot);
 
 /* Reads a file of the data format without a slot. s and p each take *count values, the real parts and then

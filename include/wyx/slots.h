@@ -39,7 +39,7 @@ enum { WYX_MEAS_TEXT_BYTES = 512 };
 
 /* The header of slot 0 to 4, loaded or not; -1 for any other slot. `valueCount` is N, twice the number of
  * points. Each text needs WYX_MEAS_TEXT_BYTES; the gain reads as in "12 dB" and a date as in "3/14/2024
- * 09:26:53". */
+ * 09:26:53". `frequencyWindowApplied` is 0 when the window wasn't applied, else 1 or a data file's byte. */
 KV_API int getZyrMeasParams_sgl(uint8_t slot, uint8_t* loaded, float* startFrequencyGhz,
                                 float* frequencyStepGhz, uint32_t* valueCount, float* timeOriginNs,
                                 float* timeStepNs, uint8_t* type, float* groupIndex,

@@ -12,7 +12,8 @@ KV_BEGIN_C
 
 /* The measurement layout, with room for `slots` records (at most 10, the reference included) and for
  * calibration curves that resolve `calibrationLengthNs`. With `noCal` set it has neither those nor a transfer
- * buffer, and serves for files only. -3 for too many slots or a length that is negative or NaN. */
+ * buffer, and serves for files only. -3 for too many slots, or without noCal for a length that is negative or
+ * NaN. */
 KV_API int CreateRawDataStorageZYR(uint8_t slots, float calibrationLengthNs, uint8_t noCal);
 
 /* Layouts for one sweep of all six channels, without records. They lock their transfer buffer in physical

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -92,6 +93,12 @@ TEST(Sdk, NoFailureBelowIsReportedAsSuccess)
         EXPECT_EQ(ZYRSDK_GetLengthParameters(200, values.data(), &flag), -3);
         EXPECT_EQ(ZYRSDK_CopyTrace(0, 200), -2);
         EXPECT_EQ(ZYRSDK_DoFFT(values.data(), values.data(), 0, 0), -1);
+
+        const std::string path = pathOf("empty.bin");
+        EXPECT_TRUE(failsWith(ZYRSDK_SaveBinaryFile(0, path.c_str()), -2, "No measurement data loaded"));
+        EXPECT_TRUE(failsWith(ZYRSDK_SaveBinarySegmentFile(0, path.c_str(), 0, 1, WYX_UNIT_M), -2,
+                              "No measurement data loaded"));
+        EXPECT_FALSE(std::filesystem::exists(path));
     }
 }
 

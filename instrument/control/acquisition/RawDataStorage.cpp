@@ -200,7 +200,7 @@ extern "C" int CreateRawDataStorageZYR(uint8_t slots, float calibrationLengthNs,
     if (slots > maxTraceSegments)
         return kv::refuse(kv::status::badArgument, "The storage holds at most ", maxTraceSegments,
                           " traces.");
-    if (!(calibrationLengthNs >= 0))
+    if (noCal == 0 && !(calibrationLengthNs >= 0))
         return kv::refuse(kv::status::badArgument, "The calibration length must be 0 or more.");
     return kv::guarded([&] { createMeasurementLayout(slots, calibrationLengthNs, noCal != 0); });
 }

@@ -57,7 +57,8 @@ void saveDataFormat(const ZyrMeas& record, const std::string& path, std::optiona
     FileHeader header = headerFrom(record, part ? part->first : 0);
     header.count = part ? 2 * part->count : record.valueCount();
     if (header.count != 0) // fewer points still span the whole sweep
-        header.frequencyStepGhz *= static_cast<double>(record.valueCount()) / header.count;
+        header.frequencyStepGhz = static_cast<double>(
+            static_cast<long double>(header.frequencyStepGhz.value) * record.valueCount() / header.count);
 
     writeDataFile({modules::zyrMeas, "ZyrMeas::saveDataFile"}, path, [&](kv::platform::OutputFile& file) {
         writeFileHdrV3_5(file, header);
@@ -70,7 +71,7 @@ void saveDataFormat(const ZyrMeas& record, const std::string& path, std::optiona
 MeasHeader loadDataFormat(ZyrMeas& record, kv::platform::InputFile& file)
 {
     const kv::Origin origin{modules::zyrMeas, "ZyrMeas::loadDataFile"};
-    FileHeader header = readDataHeader(origin, file);
+    FileHeader header = readDataHeader(origin, file, record.header);
     makeRoom(origin, record, header.count);
     loadDataArrays(file, record.pArray(), record.sArray());
     header.descriptor = readDescriptor(origin, file);

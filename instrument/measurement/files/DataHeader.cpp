@@ -69,7 +69,7 @@ constexpr std::array version2Fields{
 constexpr std::array version3Fields{
     field<double, &H::startFrequencyGhz>(),
     field<double, &H::frequencyStepGhz>(),
-    field<double, &H::timeOriginNs>(firstWithOrigin),
+    firstPointTime<double>(firstWithOrigin),
     field<double, &H::timeStepNs>(),
     field<uint16_t, &H::type>(),
     field<double, &H::groupIndex>(),
@@ -125,7 +125,7 @@ void deriveMissingFields(FileHeader& header, const Version& version)
 {
     if (version.tenths < firstTagged) {
         header.startFrequencyGhz = kvmath::speedOfLight / header.startNm;
-        header.frequencyStepGhz = 1 / header.samplesPerGhz;
+        header.frequencyStepGhz = {1 / header.samplesPerGhz, 1 / static_cast<float>(header.samplesPerGhz)};
         header.groupIndex = getGroupIndex();
     }
     if (version.tenths < firstWithOrigin)
@@ -134,7 +134,7 @@ void deriveMissingFields(FileHeader& header, const Version& version)
 
 } // namespace
 
-FileHeader readDataHeader(const kv::Origin& origin, kv::platform::InputFile& file)
+FileHeader readDataHeader(const kv::Origin& origin, kv::platform::InputFile& file, const MeasHeader& start)
 {
     file.seek(0);
     const Version& version = readVersion(origin, file);
@@ -142,7 +142,7 @@ FileHeader readDataHeader(const kv::Origin& origin, kv::platform::InputFile& fil
     if (version.tenths >= firstTagged && kv::fieldText(readBytes(reader, file, typeTag.size())) != typeTag)
         failCorrupted(reader, "Wrong file version");
 
-    FileHeader header = readFields(reader, file, version.fields, version.tenths);
+    FileHeader header = readFields(reader, file, version.fields, version.tenths, start);
     if (version.tenths >= firstPadded)
         skipTo(reader, file, paddedHeaderBytes);
     deriveMissingFields(header, version);

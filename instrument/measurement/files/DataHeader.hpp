@@ -5,8 +5,9 @@
 
 namespace wyx {
 
-/// Reads from the start of the file and leaves it at the first value. What a version lacks has its default.
-FileHeader readDataHeader(const kv::Origin& origin, kv::platform::InputFile& file);
+/// Reads from the start of the file and leaves it at the first value. What a version lacks keeps its value in
+/// the start.
+FileHeader readDataHeader(const kv::Origin& origin, kv::platform::InputFile& file, const MeasHeader& start);
 
 void writeFileHdrV3_5(kv::platform::OutputFile& file, const FileHeader& header);
 

@@ -35,11 +35,11 @@ void skipTo(const kv::Origin& origin, kv::platform::InputFile& file, std::uint64
 }
 
 FileHeader readFields(const kv::Origin& origin, kv::platform::InputFile& file, std::span<const Field> fields,
-                      int version)
+                      int version, const MeasHeader& start)
 {
     const auto bytes = readBytes(origin, file, std::min(file.remaining(), maxFieldBytes));
     kv::ByteReader reader(bytes);
-    FileHeader header;
+    FileHeader header{start};
     try {
         for (const Field& next : fields)
             if (next.sinceVersion <= version)
@@ -62,7 +62,7 @@ void writeFields(kv::ByteWriter& writer, std::span<const Field> fields, const Fi
 FileHeader headerFrom(const ZyrMeas& record, std::uint32_t firstPoint)
 {
     FileHeader header{record.header};
-    header.timeOriginNs += firstPoint * header.timeStepNs;
+    header.firstPointTimeNs = firstPoint * static_cast<long double>(header.timeStepNs) + header.timeOriginNs;
     header.zeroDelayIndex = static_cast<std::int32_t>(std::int64_t{header.zeroDelayIndex} - firstPoint);
     return header;
 }
@@ -76,10 +76,12 @@ void requireUsableAxes(const kv::Origin& origin, const FileHeader& header, std::
     // The group index isn't looked at: a host can save any, and correct it after loading.
     const bool usable = std::isnormal(header.timeStep()) && header.timeStep() > 0 &&
                         std::isfinite(lastDelayNs) && std::isfinite(stopFrequencyGhz);
-    if (valueCount != 0 && !usable)
+    if (valueCount == 0)
+        failCorrupted(origin, "The file holds no values.");
+    if (!usable)
         failCorrupted(origin, "The file has no usable axes: time ", header.timeOriginNs, " ns in steps of ",
                       header.timeStepNs, ", frequency ", header.startFrequencyGhz, " GHz in steps of ",
-                      header.frequencyStepGhz);
+                      header.frequencyStepGhz.value);
 }
 
 void makeRoom(const kv::Origin& origin, ZyrMeas& record, std::uint64_t valueCount)

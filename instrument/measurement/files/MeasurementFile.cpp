@@ -65,13 +65,13 @@ using namespace wyx;
 extern "C" int ZYR_SaveBinaryFile(const char* path, uint8_t slot)
 {
     const kv::Origin origin = modules::zyr;
-    return kv::guarded([&] { saveDataFile(boundRecord(origin, slot), path); });
+    return kv::guarded([&] { saveDataFile(loadedRecord(origin, slot), path); });
 }
 
 extern "C" int ZYR_SaveBinSegFile_sgl(const char* path, uint8_t slot, float start, float width, uint8_t unit)
 {
     const kv::Origin origin = modules::zyr;
-    return kv::guarded([&] { saveDataFile(boundRecord(origin, slot), path, start, width, unit); });
+    return kv::guarded([&] { saveDataFile(loadedRecord(origin, slot), path, start, width, unit); });
 }
 
 extern "C" int ZYR_LoadBinaryData(const char* path, uint8_t slot)
@@ -88,7 +88,7 @@ extern "C" int loadZyrDataToLV(const char* path, int32_t /*reserved*/, float* st
     const kv::Origin origin = modules::zyrMeas;
     return kv::guarded([&] {
         auto file = openForReading(origin, "Unable to open file ", path);
-        const FileHeader header = readDataHeader(origin, file);
+        const FileHeader header = readDataHeader(origin, file, MeasHeader{});
         loadDataArrays(file, {p, header.count}, {s, header.count});
 
         kv::copyText({acquired, WYX_DATE_TEXT_BYTES}, formatDate(header.acquisitionTime));

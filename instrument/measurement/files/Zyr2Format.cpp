@@ -27,7 +27,7 @@ constexpr std::array fields{
     field<uint32_t, &H::count>(),
     field<float, &H::startFrequencyGhz>(),
     field<float, &H::frequencyStepGhz>(), // per complex point, so twice the record's
-    field<float, &H::timeOriginNs>(),
+    firstPointTime<float>(),
     field<float, &H::timeStepNs>(), // see timeStepFactor
     field<float, &H::sweepRate>(),
     field<uint32_t, &H::gainDb>(),
@@ -39,22 +39,28 @@ constexpr std::array fields{
     field<FixedText, &H::descriptor>(),
     field<float, &H::coefficients>(),
     field<uint32_t, &H::reservedWord>(),
-    field<uint8_t, &H::frequencyWindowApplied>(5),
-    field<FixedText, &H::softwareName>(5),
-    field<FixedText, &H::softwareVersion>(5),
+    field<FlagByte, &H::frequencyWindowApplied>(5),
+    field<CarriedText, &H::softwareName>(5),
+    field<CarriedText, &H::softwareVersion>(5),
     field<uint32_t, &H::extraBlockBytes>(5),
 };
 
-/// The record's time step over the file's. Software from version 1.9.3 on stores half the step.
-double timeStepFactor(const std::string& softwareVersion)
+/// The record's time step over the file's. Software from version 1.9.3 on stores half the step. The version
+/// is compared number by number for as far as it can be read; where it ends before the comparison is decided,
+/// as "1.9" does, the step is taken as stored.
+double timeStepFactor(const CarriedText& softwareVersion)
 {
     constexpr std::array firstToHalve{1, 9, 3};
-    std::istringstream text(softwareVersion);
+    std::istringstream text{std::string(softwareVersion.text())};
     text.imbue(std::locale::classic());
-    std::array<int, 3> version{};
-    const bool threeNumbers = text >> version[0] && text.get() == '.' && text >> version[1] &&
-                              text.get() == '.' && text >> version[2];
-    return threeNumbers && version >= firstToHalve ? 2 : 1;
+    for (std::size_t i = 0; i < firstToHalve.size(); ++i) {
+        int number = 0;
+        if ((i > 0 && text.get() != '.') || !(text >> number))
+            return 1;
+        if (number != firstToHalve[i])
+            return number > firstToHalve[i] ? 2 : 1;
+    }
+    return 2;
 }
 
 std::string fileNameFor(const std::string& path)
@@ -66,7 +72,7 @@ std::string fileNameFor(const std::string& path)
 
 void writeZYR2Header(kv::platform::OutputFile& file, FileHeader header)
 {
-    header.frequencyStepGhz *= valuesPerPoint;
+    header.frequencyStepGhz = header.frequencyStepGhz.times(valuesPerPoint);
     header.timeStepNs /= timeStepFactor(header.softwareVersion);
 
     kv::ByteWriter writer;
@@ -78,16 +84,16 @@ void writeZYR2Header(kv::platform::OutputFile& file, FileHeader header)
     file.write(writer.bytes());
 }
 
-FileHeader readZYR2Header(const kv::Origin& origin, kv::platform::InputFile& file)
+FileHeader readZYR2Header(const kv::Origin& origin, kv::platform::InputFile& file, const MeasHeader& start)
 {
     skipTo(origin, file, versionOffset);
     const auto version = kv::ByteReader(readBytes(origin, file, sizeof(uint32_t))).get<uint32_t>();
     if (version < oldestVersion || version > newestVersion)
         failCorrupted(origin, "ZYR file version ", version, " is incompatiable with this software.");
 
-    FileHeader header = readFields(origin, file, fields, static_cast<int>(version));
+    FileHeader header = readFields(origin, file, fields, static_cast<int>(version), start);
     header.loadedFromZyr2 = true;
-    header.frequencyStepGhz /= valuesPerPoint;
+    header.frequencyStepGhz = header.frequencyStepGhz.times(1.0F / valuesPerPoint);
     header.timeStepNs *= timeStepFactor(header.softwareVersion);
     requireUsableAxes(origin, header, std::uint64_t{header.count} * valuesPerPoint);
     return header;
@@ -149,7 +155,7 @@ bool isZYR2File(kv::platform::InputFile& file)
 MeasHeader loadZYR2File(ZyrMeas& record, kv::platform::InputFile& file)
 {
     const kv::Origin origin{modules::zyrMeas, "ZyrMeas::loadZYR2File"};
-    FileHeader header = readZYR2Header(origin, file);
+    FileHeader header = readZYR2Header(origin, file, record.header);
     makeRoom(origin, record, std::uint64_t{header.count} * valuesPerPoint);
 
     skipTo(origin, file, headerBytes);

@@ -84,8 +84,8 @@ extern "C" int getZyrMeasParams_sgl(uint8_t slot, uint8_t* loaded, float* startF
 extern "C" int getZyrMeasSoftwareStrings(uint8_t slot, char* name, char* version, uint32_t size)
 {
     return withRegularSlot(modules::zyr, slot, kv::status::internalError, [&](const ZyrMeas& record) {
-        kv::copyText({name, size}, record.header.softwareName);
-        kv::copyText({version, size}, record.header.softwareVersion);
+        kv::copyText({name, size}, record.header.softwareName.text());
+        kv::copyText({version, size}, record.header.softwareVersion.text());
     });
 }
 

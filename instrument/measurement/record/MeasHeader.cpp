@@ -30,6 +30,16 @@ void SensingCoefficients::copyTo(float* temperatureOut, float* strainOut, std::u
     *count = WYX_COEFFICIENT_COUNT;
 }
 
+CarriedText::CarriedText(std::string_view text)
+{
+    std::ranges::copy(text.substr(0, bytes), field.begin());
+}
+
+std::string_view CarriedText::text() const
+{
+    return kv::fieldText(std::span(field));
+}
+
 std::string formatDate(const kv::SYSTEMTIME& time)
 {
     return kv::formatText("%u/%u/%u  %02u:%02u:%02u", time.wMonth, time.wDay, time.wYear, time.wHour,

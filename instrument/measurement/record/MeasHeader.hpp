@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace wyx {
@@ -23,6 +24,38 @@ struct SensingCoefficients {
 /// What a new header starts with.
 SensingCoefficients& defaultCoefficients();
 
+/// A grid step in the two precisions that a record keeps: the double for the transforms and the data format,
+/// the float for indices, curves, ZYR2 files and the _sgl exports. Set from one number, the float is that
+/// number rounded; only the oldest data files work the float out on its own.
+struct GridStep {
+    double value = 0;
+    float single = 0;
+
+    constexpr GridStep() = default;
+    constexpr GridStep(double step) : value(step), single(static_cast<float>(step)) {}
+    constexpr GridStep(double step, float singleStep) : value(step), single(singleStep) {}
+    constexpr operator double() const { return value; }
+
+    /// By a power of two, which keeps both exact.
+    [[nodiscard]] constexpr GridStep times(float factor) const { return {value * factor, single * factor}; }
+};
+
+/// A text that a ZYR2 file carries in a field of this size. All its bytes are kept, those behind the
+/// terminator too, so that they go back into a file as they came.
+struct CarriedText {
+    static constexpr std::size_t bytes = 50;
+    std::array<char, bytes> field{};
+
+    CarriedText() = default;
+    /// Cut to the field, and zeros behind.
+    explicit CarriedText(std::string_view text);
+
+    /// Up to the terminator, or the whole field when it has none.
+    [[nodiscard]] std::string_view text() const;
+
+    bool operator==(const CarriedText&) const = default;
+};
+
 /// All that describes a measurement, apart from its samples. The host and files set these values, so none of
 /// them can be trusted to be positive or finite.
 struct MeasHeader {
@@ -31,7 +64,7 @@ struct MeasHeader {
     static constexpr std::size_t maxFileNameChars = 259;
 
     float startFrequencyGhz = 0; ///< of the first sample; the sweep runs downward from it
-    double frequencyStepGhz = 0;
+    GridStep frequencyStepGhz;
     double timeOriginNs = 0; ///< the delay of point 0
     double timeStepNs = 0;
     std::int32_t zeroDelayIndex = 0;
@@ -39,8 +72,8 @@ struct MeasHeader {
     std::uint8_t type = WYX_REFLECTION;
     float groupIndex = 1.5F;
     std::uint32_t gainDb = unknownGainDb;
-    float sweepRate = 0; ///< nm/s
-    bool frequencyWindowApplied = false;
+    float sweepRate = 0;                     ///< nm/s
+    std::uint8_t frequencyWindowApplied = 0; ///< as a file gave it: any value but 0 means applied
     SensingCoefficients coefficients = defaultCoefficients();
 
     kv::SYSTEMTIME acquisitionTime;
@@ -51,12 +84,12 @@ struct MeasHeader {
     // Only ZYR2 files bring these, and they go back into one unchanged.
     bool loadedFromZyr2 = false;
     std::uint32_t reservedWord = 0;
-    std::string softwareName;
-    std::string softwareVersion;
+    CarriedText softwareName;
+    CarriedText softwareVersion; ///< as "%d.%d.%d"
     std::vector<std::uint8_t> extraBlock;
 
     // The grid in single precision, as indices, curves and the _sgl exports take it.
-    [[nodiscard]] float frequencyStep() const { return static_cast<float>(frequencyStepGhz); }
+    [[nodiscard]] float frequencyStep() const { return frequencyStepGhz.single; }
     [[nodiscard]] float timeOrigin() const { return static_cast<float>(timeOriginNs); }
     [[nodiscard]] float timeStep() const { return static_cast<float>(timeStepNs); }
 

@@ -92,6 +92,8 @@ TEST(RawDataStorage, LeavesOutWhatIsNotAskedFor)
     EXPECT_TRUE(getTransferBuffer().empty());
     EXPECT_TRUE(getCalVectors().w.empty());
     EXPECT_EQ(getMemInfo(), 3u);
+    for (const float unusedLengthNs : {-1.0F, NAN})
+        EXPECT_TRUE(succeeds(CreateRawDataStorageZYR(6, unusedLengthNs, 1)));
 
     ASSERT_TRUE(succeeds(CreateRawDataStorageZYR(6, 0, 0)));
     EXPECT_FALSE(getTransferBuffer().empty());

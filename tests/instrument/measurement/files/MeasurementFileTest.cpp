@@ -10,6 +10,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <numeric>
 
@@ -61,19 +62,36 @@ TEST_F(MeasurementFile, ReadsEveryVersionOfTheDataFormat)
     setGroupIndex(1.75F);
     for (const int version : {35, 34, 33, 32, 31, 30, 20, 10}) {
         SCOPED_TRACE(version);
+        // A load starts from a reset, which keeps the times but for the year of the calibration.
+        const kv::SYSTEMTIME before{2020, 1, 3, 2, 4, 7, 8, 9};
+        header.acquisitionTime = header.calibrationTime = before;
         ASSERT_TRUE(succeeds(load(dataFile(version))));
         expectWhatEveryVersionHolds();
 
         kv::SYSTEMTIME expectedTime = acquired;
-        expectedTime.wMinute = version == 10 ? 0 : 26;
+        expectedTime.wMinute = version == 10 ? before.wMinute : acquired.wMinute;
         EXPECT_EQ(header.acquisitionTime, expectedTime);
         EXPECT_EQ(header.groupIndex, version >= 30 ? 1.25F : 1.75F);
         EXPECT_EQ(header.gainDb, version >= 32 ? 12 : 9999);
-        EXPECT_EQ(header.calibrationTime, version >= 33 ? calibrated : kv::SYSTEMTIME{});
+        kv::SYSTEMTIME withoutYear = before;
+        withoutYear.wYear = 0;
+        EXPECT_EQ(header.calibrationTime, version >= 33 ? calibrated : withoutYear);
         EXPECT_EQ(header.coefficients.temperature[1], version >= 34 ? 2 : -0.8013877F);
         EXPECT_EQ(header.coefficients.strain[4], version >= 34 ? 10 : 0);
         EXPECT_EQ(header.frequencyWindowApplied, version >= 34);
         EXPECT_EQ(header.sweepRate, version >= 35 ? 40 : 0);
+    }
+}
+
+TEST_F(MeasurementFile, TheOldestVersionsGiveTheFrequencyStepInEachPrecision)
+{
+    constexpr double samplesPerGhz = 6.7;
+    const float singleStepGhz = 1.0F / static_cast<float>(samplesPerGhz);
+    ASSERT_NE(singleStepGhz, static_cast<float>(1.0 / samplesPerGhz));
+    for (const auto& [version, offset] : {std::pair{10, 44}, {20, 36}}) {
+        ASSERT_TRUE(succeeds(load(dataFile(version).at(offset, samplesPerGhz))));
+        EXPECT_EQ(header.frequencyStep(), singleStepGhz) << version;
+        EXPECT_EQ(header.frequencyStepGhz, 1.0 / samplesPerGhz) << version;
     }
 }
 
@@ -89,8 +107,8 @@ TEST_F(MeasurementFile, ReadsBothVersionsOfZyr2)
                     FieldsAre(acquired, calibrated));
         EXPECT_THAT(header.coefficients, FieldsAre(ElementsAre(1, 2, 3, 4, 5), ElementsAre(6, 7, 8, 9, 10)));
 
-        const auto newer = std::tie(header.frequencyWindowApplied, header.softwareName,
-                                    header.softwareVersion, header.extraBlock);
+        const auto newer = std::tuple(header.frequencyWindowApplied, header.softwareName.text(),
+                                      header.softwareVersion.text(), header.extraBlock);
         if (version == 5)
             EXPECT_THAT(newer, FieldsAre(true, "bench", "1.9.2", ElementsAre('x', 'y', 'z')));
         else
@@ -112,6 +130,20 @@ TEST_F(MeasurementFile, WritesTheFormatThatTheSettingChooses)
     EXPECT_EQ(saved(), zyr2File(5).at(209, 0U).text(214, std::string(104, 0)).bytes.substr(0, 2146));
 }
 
+TEST_F(MeasurementFile, FlagsAndTextsGoBackAsTheyCame)
+{
+    const Layout windowedAsByte = dataFile(35).at(182, std::uint8_t{7});
+    ASSERT_TRUE(succeeds(load(windowedAsByte)));
+    EXPECT_EQ(saved(), windowedAsByte.bytes);
+
+    const std::string bytesBehindText("1.9.2\0ab\0c", 10);
+    const Layout file = zyr2File(5).text(214, bytesBehindText).text(264, bytesBehindText);
+    ASSERT_TRUE(succeeds(load(Layout(file).at(213, std::uint8_t{7}))));
+    EXPECT_EQ(header.frequencyWindowApplied, 1);
+    EXPECT_EQ(header.softwareVersion.text(), "1.9.2");
+    EXPECT_EQ(saved(), file.bytes);
+}
+
 TEST_F(MeasurementFile, OnlyZyr2ChangesTheNameAndBothCreateTheFolder)
 {
     const struct {
@@ -119,6 +151,7 @@ TEST_F(MeasurementFile, OnlyZyr2ChangesTheNameAndBothCreateTheFolder)
         const char* given;
         const char* written;
     } cases[] = {{0, "a/b/x.zyr", "a/b/x.zyr"}, {1, "c/d/x.ZYR", "c/d/x.ZYR2"}, {1, "e/x.zyr2", "e/x.zyr2"}};
+    loadDarkTrace(0, 1, 0.25);
     for (const auto& c : cases) {
         ZYR_SetBinFileType(c.type);
         ASSERT_TRUE(succeeds(ZYR_SaveBinaryFile(pathOf(c.given).c_str(), 0)));
@@ -126,7 +159,7 @@ TEST_F(MeasurementFile, OnlyZyr2ChangesTheNameAndBothCreateTheFolder)
     }
     std::filesystem::current_path(pathOf("a"));
     ASSERT_TRUE(succeeds(ZYR_SaveBinaryFile("x", 0)));
-    EXPECT_EQ(readFile(pathOf("a/x")).size(), 2114);
+    EXPECT_EQ(readFile(pathOf("a/x")).size(), 2114 + 2 * 8);
 }
 
 TEST_F(MeasurementFile, APartKeepsItsPlaceOnTheFibre)
@@ -150,6 +183,41 @@ TEST_F(MeasurementFile, APartKeepsItsPlaceOnTheFibre)
     }
 }
 
+template <class T>
+T valueAt(const std::string& bytes, std::size_t offset)
+{
+    T value;
+    std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return value;
+}
+
+TEST_F(MeasurementFile, APartsGridIsWorkedOutInExtendedPrecision)
+{
+    constexpr double timeStepNs = 0.1, timeOriginNs = -0.3, frequencyStepGhz = 1.0 / 52;
+    ZyrMeas& source = loadDarkTrace(1, 16, timeStepNs);
+    source.header.timeOriginNs = timeOriginNs;
+    source.header.frequencyStepGhz = frequencyStepGhz;
+    // Points 3 to 5: 2 x 0.025 ns lies 3.5 steps behind the origin, and 2 x 0.175 ns is 3.5 steps.
+    constexpr std::uint32_t first = 3, values = 6;
+    const long double firstNs = first * static_cast<long double>(timeStepNs) + timeOriginNs;
+    const long double rescaledGhz = static_cast<long double>(frequencyStepGhz) * 32 / values;
+    ASSERT_NE(static_cast<double>(firstNs), first * timeStepNs + timeOriginNs);
+    ASSERT_NE(static_cast<double>(rescaledGhz), frequencyStepGhz * (32.0 / values));
+
+    const auto savedPart = [&](std::uint16_t type) {
+        ZYR_SetBinFileType(type);
+        EXPECT_TRUE(succeeds(ZYR_SaveBinSegFile_sgl(path.c_str(), 1, 0.025F, 0.175F, WYX_UNIT_NS)));
+        return readFile(path);
+    };
+    const std::string data = savedPart(WYX_FILE_TYPE_DATA);
+    EXPECT_EQ(valueAt<std::uint32_t>(data, 66), values);
+    EXPECT_EQ(valueAt<double>(data, 20), static_cast<double>(rescaledGhz));
+    EXPECT_EQ(valueAt<double>(data, 28), static_cast<double>(firstNs));
+    const std::string zyr2 = savedPart(WYX_FILE_TYPE_ZYR2);
+    EXPECT_EQ(valueAt<std::uint32_t>(zyr2, 66), values / 2);
+    EXPECT_EQ(valueAt<float>(zyr2, 78), static_cast<float>(firstNs));
+}
+
 TEST_F(MeasurementFile, LongRecordsComeBackValueForValue)
 {
     bindSmallSlots(1 << 18);
@@ -169,8 +237,13 @@ TEST_F(MeasurementFile, LongRecordsComeBackValueForValue)
 TEST_F(MeasurementFile, NewerSoftwareStoresHalfTheTimeStepAndASaveKeepsItSo)
 {
     const std::pair<const char*, double> cases[] = {
-        {"1.9.3", 0.5},  {"1.10.0", 0.5}, {"2.0.0 beta", 0.5}, {"1.9.2", 0.25},
-        {"1.8.7", 0.25}, {"2.0", 0.25},   {"v2.0.0", 0.25},    {"99999999999.0.0", 0.25},
+        {"1.9.3", 0.5},      {"1.10.0", 0.5},
+        {"2.0.0 beta", 0.5}, {"2.0", 0.5},
+        {"2", 0.5},          {"1.10", 0.5},
+        {"1.9.2", 0.25},     {"1.8.7", 0.25},
+        {"0.9", 0.25},       {"1.9", 0.25},
+        {"1", 0.25},         {"", 0.25},
+        {"v2.0.0", 0.25},    {"99999999999.0.0", 0.25},
     };
     for (const auto& [version, stepNs] : cases) {
         const Layout file = zyr2File(5).text(264, std::string(50, 0)).text(264, version);
@@ -184,7 +257,7 @@ TEST_F(MeasurementFile, TextsAreCutToTheirFields)
 {
     ASSERT_TRUE(succeeds(load(zyr2File(5).text(119, std::string(50, 'd')).text(214, std::string(50, 's')))));
     EXPECT_EQ(header.descriptor, std::string(49, 'd'));
-    EXPECT_EQ(header.softwareName, std::string(49, 's'));
+    EXPECT_EQ(header.softwareName.text(), std::string(50, 's'));
     header.descriptor = std::string(199, 'e');
     EXPECT_EQ(saved().substr(119, 50), std::string(49, 'e') + '\0');
 
@@ -232,6 +305,8 @@ TEST_F(MeasurementFile, RefusesHeadersThatCannotBeRight)
         {dataFile(35).at(28, 1e300), "The file has no usable axes"},
         {dataFile(20).at(36, 0.0), "The file has no usable axes"},
         {dataFile(35).at(66, 65U), "The file contains more data 65than allocated memory 64", tooLarge},
+        {dataFile(35).at(66, 0U), "The file holds no values"},
+        {zyr2File(5).at(66, 0U), "The file holds no values"},
         {zyr2File(5).at(66, 0x80000001U), "The file contains more data 4294967298than", tooLarge},
         {zyr2File(3), "ZYR file version 3 is incompatiable with this software."},
         {zyr2File(6), "ZYR file version 6 is incompatiable with this software."},
@@ -290,7 +365,7 @@ TEST(LoadZyrDataToLV, NeedsNoSlotAndTouchesNothingOnFailure)
     };
 
     EXPECT_TRUE(failsWith(load(), -2, "The specified file could not be opened for read access."));
-    for (const Layout& file : {zyr2File(5), dataFile(35).at(66, 5U)}) {
+    for (const Layout& file : {zyr2File(5), dataFile(35).at(66, 5U), dataFile(35).at(66, 0U)}) {
         writeFile(path, file.bytes);
         EXPECT_TRUE(failsWith(load(), -2, corrupted));
     }

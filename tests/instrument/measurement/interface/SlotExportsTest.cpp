@@ -30,7 +30,7 @@ TEST(SlotExports, ACopyCarriesTheWholeMeasurementAndEmptyingLeavesNone)
     record.header.gainDb = 12;
     record.header.sweepRate = 70;
     record.header.fileName = "link.bin";
-    record.header.softwareName = "a long name";
+    record.header.softwareName = wyx::CarriedText("a long name");
     record.header.acquisitionTime = {2024, 3, 4, 14, 9, 6, 53, 0};
     const float coefficients[] = {1, 2, 3, 4, 5};
     EXPECT_EQ(setTempStrainCoefficients_sgl(1, coefficients, coefficients, 4), -3);
