@@ -75,7 +75,8 @@ KV_API int GetReferenceStartIndex(uint8_t firstSlot, uint8_t secondSlot, uint32_
 KV_API void calcAlignmentFactor(uint8_t slot, float start, uint8_t unit, float width, float* factorDb,
                                 uint32_t* first, uint32_t* count);
 
-/* Replaces a measurement by that of the 5000 GHz around 193828 GHz, with a fixed dispersion taken out.
+/* Replaces a measurement by that of the 5000 GHz around 193828 GHz, with a fixed dispersion taken out. Its
+ * time step becomes 0.2 ps, its time origin stays, and its frequency axes span those 5000 GHz.
  * Statuses: 0; -1 when its spectrum misses that band, or without memory; -2 also when the slot holds no
  * measurement, its spectrum stops short of the band's lower end, or the result would not fit the slot. After
  * a failure the measurement is as it was. */

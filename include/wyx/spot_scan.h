@@ -20,6 +20,9 @@ KV_BEGIN_C
  * spans a 32nd of the long-range trace, of which 2/3 are kept: 87 m at 10 nm/s. Its centre moves down to a
  * multiple of 12.5 ns, and the sweep grows to a power of two of samples.
  *
+ * Either way the slot's time origin and zero-delay index give each kept point the delay that it has in a full
+ * scan, and its frequency steps, one to each of its values, span the band of the sweep.
+ *
  * *wavelengthCalFailed becomes 1 when the gas cell could not correct the wavelength, and *overflow when a
  * polarisation channel or the signal processor clipped.
  *

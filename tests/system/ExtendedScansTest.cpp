@@ -1,8 +1,12 @@
 // Long-range and spot scans of a known fibre, after a real calibration.
+#include "tests/support/Files.hpp"
 #include "tests/system/Host.hpp"
 
 #include <wyx/profile.h>
 #include <wyx/spot_scan.h>
+
+#include <bit>
+#include <cstring>
 
 namespace {
 
@@ -15,6 +19,48 @@ struct Flags {
 
     [[nodiscard]] bool areClear() const { return wavelengthCalFailed == 0 && overflow == 0; }
 };
+
+constexpr double nsPerMetre = 2 * 1.5 / 0.299792458; // there and back
+
+/// What a data file of version 3.5 tells of its first point: when it comes, and, from the zero-delay index
+/// that it counts from that point, how long after zero delay.
+struct FirstPoint {
+    double timeNs;
+    double afterZeroDelayNs;
+};
+
+FirstPoint firstPointOf(const std::string& path)
+{
+    const std::string bytes = readFile(path);
+    const auto at = [&]<typename Value>(std::size_t offset, Value value) {
+        std::memcpy(&value, bytes.data() + offset, sizeof value);
+        return value;
+    };
+    EXPECT_EQ(at(0, 0.0F), 3.5F);
+    return {at(28, 0.0), -at(58, std::int32_t{}) * at(36, 0.0)};
+}
+
+/// A spot scan tells the delay of a reflector, and in its file that of its first point, as the full scan of
+/// slot 0 does, to within the rounding of each to a time step.
+void expectDelaysOfTheFullScan(std::uint8_t spotSlot, float reflectorM)
+{
+    const Curve spot = readCurve(spotSlot, WYX_GRAPH_AMPLITUDE_DB, 0, 0);
+    const double stepNs = spot.step() * nsPerMetre;
+    const auto groupDelayNs = [&](std::uint8_t slot) {
+        return readSpectrum(slot, WYX_SPECTRUM_GROUP_DELAY, reflectorM - 0.1F, 0.2F).mean();
+    };
+    EXPECT_NEAR(groupDelayNs(spotSlot), reflectorM * nsPerMetre, 2 * stepNs);
+    EXPECT_NEAR(groupDelayNs(spotSlot), groupDelayNs(0), 2 * stepNs);
+
+    const std::string spotFile = pathOf("spot.bin");
+    const std::string fullFile = pathOf("full.bin");
+    require(ZYRSDK_SaveBinaryFile(spotSlot, spotFile.c_str()));
+    require(ZYRSDK_SaveBinarySegmentFile(0, fullFile.c_str(), spot.x.front(), 1, WYX_UNIT_M));
+    const FirstPoint inSpot = firstPointOf(spotFile);
+    const FirstPoint inFull = firstPointOf(fullFile);
+    EXPECT_NEAR(inSpot.timeNs, inFull.timeNs, 2 * stepNs);
+    EXPECT_NEAR(inSpot.afterZeroDelayNs, inFull.afterZeroDelayNs, 2 * stepNs);
+}
 
 TEST(ExtendedScans, FindAReflectorAtOneKilometreThroughTheRippleOfTheSweep)
 {
@@ -60,6 +106,24 @@ TEST(ExtendedScans, FindAReflectorAtOneKilometreThroughTheRippleOfTheSweep)
     EXPECT_NEAR(spot.x.back() - spot.x.front(), 86.8, 0.1);
     EXPECT_NEAR(spot.peak().x, full.peak().x, sampleM);
     EXPECT_NEAR(returnLossDb(1, positionM, 0.02F), levelDb, 1);
+    expectDelaysOfTheFullScan(1, positionM);
+
+    // The window may reach from the first sample of the trace to its last, which lies half the sweep's 64 x M
+    // samples on. Its middle snaps down to the signal processor's segments of 12.5 ns.
+    const std::uint32_t windowPoints = std::bit_ceil(spot.x.size());
+    const double stepNs = spot.step() * nsPerMetre;
+    const double firstNs = windowPoints / 2 * stepNs - CfgGetReflectionDelay();
+    const double lastNs = (32 * windowPoints - windowPoints / 2) * stepNs - CfgGetReflectionDelay();
+    const struct {
+        double positionNs;
+        bool fits;
+    } windows[] = {{firstNs - 1, false}, {firstNs + 13, true}, {lastNs - 1, true}, {lastNs + 13, false}};
+    for (const auto& [positionNs, fits] : windows) {
+        const int status =
+            ZYRSDK_SpotScanExtended(1, 1549.8F, 1550.2F, static_cast<float>(positionNs / 2), WYX_UNIT_NS,
+                                    positionM, &flags.wavelengthCalFailed, &flags.overflow);
+        EXPECT_EQ(status, fits ? 0 : -3) << positionNs;
+    }
 
     sim::connect({.reflections = {{.positionM = 3, .returnLossDb = -45}}});
     acquire(0, {1548.5F, 1549.5F});
@@ -93,6 +157,7 @@ TEST(SpotScan, AgreesWithTheFullScanInPlaceAndLevel)
         EXPECT_NEAR(spot.peak().x, findPeak(0, reflectorM).x, spot.step());
         EXPECT_NEAR(spot.peak().y, findPeak(0, reflectorM).y, 0.5);
         EXPECT_NEAR(returnLossDb(1, reflectorM), returnLossDb(0, reflectorM), 0.5);
+        expectDelaysOfTheFullScan(1, reflectorM);
     }
 }
 

@@ -5,7 +5,6 @@
 #include "instrument/measurement/record/Slots.hpp"
 
 #include <KvCore/Guard.hpp>
-#include <KvCore/Truncate.hpp>
 #include <kvmath/resample.h>
 
 #include <algorithm>
@@ -72,11 +71,15 @@ void correctDispersion(ZyrMeas& record)
     record.setValueCount(2 * s.real.size());
     copyPoints(ConstTraces{s.trace(), p.trace()}, record.traces());
 
+    // The resampling gives the step between the band's n points. A record has N = 2n values, as a scan
+    // whose N samples of the sweep became n complex points, and its step is that of the samples: half as
+    // wide, so that N steps span the band and every frequency axis meets the bins of its transform.
     MeasHeader& header = record.header;
     header.startFrequencyGhz = s.startFrequencyGhz;
-    header.frequencyStepGhz = s.frequencyStepGhz;
+    header.frequencyStepGhz = s.frequencyStepGhz / 2.0;
     header.timeStepNs = s.timeStepNs;
-    header.zeroDelayIndex = kv::truncateTo<std::int32_t>(-header.timeOriginNs / header.timeStepNs);
+    // The time origin stays, and a point is now another delay.
+    header.zeroDelayIndex = header.zeroDelayOfAxis();
 }
 
 } // namespace

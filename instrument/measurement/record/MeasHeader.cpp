@@ -2,10 +2,16 @@
 
 #include <KvCore/Guard.hpp>
 #include <KvCore/Text.hpp>
+#include <KvCore/Truncate.hpp>
 
 #include <algorithm>
 
 namespace wyx {
+
+std::int32_t MeasHeader::zeroDelayOfAxis() const
+{
+    return kv::truncateTo<std::int32_t>(-timeOrigin() / timeStep());
+}
 
 SensingCoefficients& defaultCoefficients()
 {

@@ -93,6 +93,10 @@ struct MeasHeader {
     [[nodiscard]] float timeOrigin() const { return static_cast<float>(timeOriginNs); }
     [[nodiscard]] float timeStep() const { return static_cast<float>(timeStepNs); }
 
+    /// The point of delay 0 on the time axis, cut toward point 0: where a record whose axis has moved puts
+    /// its zero-delay index, so that curves which count from it place a delay where the axis does.
+    [[nodiscard]] std::int32_t zeroDelayOfAxis() const;
+
     /// How often the light passes through the fibre.
     [[nodiscard]] float passes() const { return type == WYX_REFLECTION ? 2.0F : 1.0F; }
 };

@@ -51,7 +51,7 @@ Tuning tuning;
 struct Mixer {
     std::uint16_t segments;
     std::uint16_t segmentWord;
-    float delayNs;
+    float delayNs; ///< from the trace's first sample, so with the instrument's own delay
 };
 
 Mixer mixerFor(double delayNs)
@@ -108,13 +108,11 @@ Spot planSpot(const SpotRequest& request, const Mixer& mixer)
     const std::uint32_t samples = samplesBetween(request.startNm, request.endNm);
     const double timeStepNs = getAuxTimeBase() / samples;
     const double frontPanelNs = frontPanelDelayNs(request.type);
-    const SpotWindow window = windowAround(origin, (mixer.delayNs + frontPanelNs) / timeStepNs, samples);
-    constexpr double keptShare = 1 - 1.0 / pointsPerDroppedPoint;
+    const SpotWindow window = windowAround(origin, mixer.delayNs / timeStepNs, samples);
     return {.window = window,
             .keptPoints = window.points() - window.points() / pointsPerDroppedPoint,
             .centreNs = mixer.delayNs - frontPanelNs,
             .timeStepNs = timeStepNs,
-            .frequencyStepGhz = 1 / (2 * keptShare * window.points() * timeStepNs),
             .timeStepFactor = tuning.timeStepFactor};
 }
 

@@ -10,7 +10,6 @@
 #include "instrument/measurement/scan/StandardScan.hpp"
 
 #include <KvCore/ScopeExit.hpp>
-#include <KvCore/Truncate.hpp>
 
 #include <algorithm>
 
@@ -34,7 +33,7 @@ std::span<const float> scanForScaleFactors(ZyrMeas& record, float startNm, float
     kv::ScopeExit resetAfterFailure([&] { record.reset(); });
     MeasHeader& header = record.header;
     describeScan(header, {startNm, WYX_REFLECTION, scan.timeStepNs, scan.frequencyStepGhz, false});
-    header.zeroDelayIndex = kv::truncateTo<std::int32_t>(-header.timeOrigin() / header.timeStep());
+    header.zeroDelayIndex = header.zeroDelayOfAxis();
     record.setValueCount(scan.sampleCount());
     const std::span<const float> term = calcScaleFactorTerms(scan, record);
 

@@ -54,14 +54,16 @@ void keepSpot(ZyrMeas& record, const SpotRequest& request, const Spot& spot)
     keepMiddle(record.pArray(), spot.keptPoints);
     record.setValueCount(2 * std::uint64_t{spot.keptPoints});
 
+    // As in a full scan, each of the record's values stands for a sample of the sweep, and together they
+    // span its band.
+    const double frequencyStepGhz = 1 / (2.0 * spot.keptPoints * spot.timeStepNs);
     MeasHeader& header = record.header;
-    describeScan(header,
-                 {request.startNm, request.type, spot.timeStepNs, spot.frequencyStepGhz, request.window});
+    describeScan(header, {request.startNm, request.type, spot.timeStepNs, frequencyStepGhz, request.window});
     describeInstrument(header);
-    header.zeroDelayIndex =
-        kv::truncateTo<std::int32_t>(header.zeroDelayIndex - static_cast<double>(spot.window.first));
     header.timeStepNs *= spot.timeStepFactor;
     header.timeOriginNs = static_cast<float>(spot.centreNs - spot.keptPoints * header.timeStepNs / 2);
+    // The kept points begin behind the window's first, so zero delay is counted from the time origin.
+    header.zeroDelayIndex = header.zeroDelayOfAxis();
 }
 
 ProcessedPoints::ProcessedPoints(const kv::Origin& origin, const DspRequest& request)

@@ -41,7 +41,6 @@ struct Spot {
     std::uint32_t keptPoints; ///< the middle of the window, where the signal processor's filter is flat
     double centreNs;          ///< from the front panel
     double timeStepNs;
-    double frequencyStepGhz; ///< of the kept points
     float timeStepFactor = 1;
     bool overflow = false;
     bool wavelengthCalFailed = false;

@@ -107,12 +107,10 @@ Spot planSpot(const SpotRequest& request, std::uint32_t samples)
     const double timeStepNs = double{CfgGetTriggerDelay()} / samples;
     const double delayNs = double{request.delayNs} + frontPanelDelayNs(request.type);
     const SpotWindow window = windowAround(origin, delayNs / timeStepNs, samples);
-    const std::uint32_t keptPoints = window.points() - window.points() / pointsPerDroppedPoint;
     return {.window = window,
-            .keptPoints = keptPoints,
+            .keptPoints = window.points() - window.points() / pointsPerDroppedPoint,
             .centreNs = request.delayNs,
-            .timeStepNs = timeStepNs,
-            .frequencyStepGhz = 1 / (2 * keptPoints * timeStepNs)};
+            .timeStepNs = timeStepNs};
 }
 
 } // namespace

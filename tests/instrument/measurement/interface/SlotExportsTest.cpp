@@ -2,6 +2,8 @@
 #include "tests/instrument/measurement/Scanning.hpp"
 #include "tests/instrument/measurement/SmallSlots.hpp"
 
+#include <wyx/curves.h>
+
 namespace {
 
 using namespace test;
@@ -148,6 +150,30 @@ TEST(CorrectDispersionForYRK, KeepsAReflectionAtItsDelayOnTheGridOfTheBand)
     EXPECT_NEAR(peak.positionM, positionM, 20 * 0.0002 * 0.1);
     EXPECT_NEAR(peak.powerDb, 10 * std::log10(1.25), 0.1);
     EXPECT_NEAR(record.traces().s.power(peak.index) / record.traces().p.power(peak.index), 4, 1e-3);
+
+    // The band's 5000 GHz are the whole spectrum of the new trace, as in a scan of it.
+    const wyx::MeasHeader& header = record.header;
+    EXPECT_NEAR(record.valueCount() * header.frequencyStepGhz * header.timeStepNs, 1, 1e-6);
+    EXPECT_NEAR(record.getStopFrequency(), 193828 - 2500, 0.1);
+
+    // 256 bins of 19.53 GHz; the dispersion that is left tilts the delay across them, but keeps its mean.
+    const WyxSampleRange stretch{1500, 200};
+    std::vector<float> axis(256), delay(256);
+    std::uint32_t points = 0;
+    ASSERT_TRUE(succeeds(calcZyrXaxis_sgl(0, WYX_SPECTRUM_GROUP_DELAY, 0, WYX_DOMAIN_FREQUENCY, WYX_UNIT_GHZ,
+                                          &stretch, axis.data(), &points)));
+    ASSERT_EQ(points, 256U);
+    EXPECT_EQ(axis[0], 193828 + 2500);
+    EXPECT_NEAR(axis[0] - axis[255], 5000.0 * 255 / 256, 0.05);
+
+    WyxSampleRange range = stretch;
+    float xStep = 0, meanNs = 0;
+    std::uint32_t subCurves = 0, meanValid = 0;
+    ASSERT_TRUE(
+        succeeds(ZYR_CalcCurves_sgl(0, WYX_SPECTRUM_GROUP_DELAY, WYX_DOMAIN_FREQUENCY, &range, 0, 0,
+                                    delay.data(), &xStep, &subCurves, &points, &meanNs, &meanValid, 0)));
+    EXPECT_NEAR(xStep, axis[0] - axis[1], 1e-3);
+    EXPECT_NEAR(meanNs, 2000 * 0.00016 - 1001 * 0.00016, 0.0002); // within the truncation of zero delay
 }
 
 TEST(CorrectDispersionForYRK, LeavesAMeasurementThatItCannotResampleAsItWas)
