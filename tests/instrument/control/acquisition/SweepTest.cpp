@@ -123,7 +123,10 @@ TEST(Sweep, AFitThatLandsOutsideItsSearchCorrectsNothing)
 
     const LogCapture log;
     EXPECT_EQ(wyx::calibrateWL(gasCell, segment), 0.0F);
-    EXPECT_THAT(log.texts(), ElementsAre(HasSubstr("lorIndex -"), "Correction value is invalid"));
+    EXPECT_THAT(log.texts(),
+                ElementsAre(testing::ContainsRegex("^lorIndex -[0-9.e+-]+ correction -[0-9.e+-]+windowWidth "
+                                                   "[0-9.e+]+$"),
+                            "Correction value is invalid"));
 }
 
 TEST(Sweep, SendsItsStepsInOrder)
