@@ -37,8 +37,9 @@ enum {
  * both are 0. */
 KV_API uint8_t IsScanWithinWlRef(float startNm, float endNm, uint8_t* status);
 
-/* Scales the sample positions of the lines, from the next selection of a set on. It is 1 at first, and 0 is
- * ignored. Returns its argument. */
+/* Scales the sample positions of the lines, from the next selection of a set on; the windows, the scan check
+ * and the correction by a line scale theirs alike. It is 1 at first, and 0 is ignored. Returns its
+ * argument. */
 KV_API uint32_t SetInterferometricDeciFactor(uint32_t factor);
 
 KV_END_C

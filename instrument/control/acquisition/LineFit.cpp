@@ -114,6 +114,13 @@ std::optional<float> findLine(std::span<const float> samples)
     return std::nullopt;
 }
 
+std::optional<float> lineCentre(std::span<const float> samples)
+{
+    const auto found = searchDip(samples, gasCellLine);
+    const Dip* dip = std::get_if<Dip>(&found);
+    return dip ? std::optional(dip->centre) : std::nullopt;
+}
+
 std::optional<Dip> findFirstDip(std::span<const float> samples, float fraction, float depth)
 {
     const auto found = searchDip(samples, {.depth = depth, .fraction = fraction, .needsLowerSample = true});

@@ -14,6 +14,9 @@ inline constexpr const char* wavelengthCalFailure =
 /// The centre of the first line, in samples from the start. Nothing, and log records, when there is none.
 std::optional<float> findLine(std::span<const float> samples);
 
+/// The same without a log record.
+std::optional<float> lineCentre(std::span<const float> samples);
+
 /// A dip's centre and the samples, first to last, that it was fitted to.
 struct Dip {
     float centre;

@@ -1,11 +1,11 @@
-// Positions are floats, as the laser drivers take them; each is rounded once, from double arithmetic.
+// In single precision throughout, as the laser drivers take positions and as the FPGA's lengths are defined:
+// near the middle between two powers of two, double precision would choose the other one.
 #include "instrument/control/acquisition/SweepWindow.hpp"
 
 #include "instrument/LogModules.hpp"
 #include "instrument/control/laser/LaserInterface.hpp"
 #include "instrument/control/profile/WlReference.hpp"
 #include "instrument/numeric/PowerOfTwo.hpp"
-#include "instrument/numeric/Units.hpp"
 
 #include <KvCore/Guard.hpp>
 #include <KvCore/Truncate.hpp>
@@ -22,12 +22,13 @@ namespace {
 
 using kvmath::speedOfLight;
 
+/// A wavelength's position is this over the wavelength in nm.
 float singlePositionScale()
 {
-    return static_cast<float>(positionScale(CfgGetTriggerDelay()));
+    return CfgGetTriggerDelay() * speedOfLight;
 }
 
-double reciprocalSpan(double fromNm, double toNm)
+float reciprocalSpan(float fromNm, float toNm)
 {
     return std::abs(1 / toNm - 1 / fromNm);
 }
@@ -56,14 +57,13 @@ SweepWindow innerWindow(float startNm, float endNm, std::uint32_t points)
         return {start, start, start, points};
     }
 
-    const double scale = singlePositionScale();
-    const auto positionOf = [scale](double nm) { return static_cast<float>(scale / nm); };
+    const float scale = singlePositionScale();
     const std::uint32_t samples = wholeSamples(scale * reciprocalSpan(reach.startNm, reach.endNm));
-    const float start = positionOf(startNm);
+    const float start = scale / startNm;
     // The reference segment is as long as the scan, and lies at the end that was moved toward the lines.
     if (reach.place == ScanPlace::afterLines)
-        return {positionOf(reach.startNm), start, positionOf(reach.startNm), samples};
-    return {start, start, positionOf(reach.endNm - (double{endNm} - startNm)), samples};
+        return {scale / reach.startNm, start, scale / reach.startNm, samples};
+    return {start, start, scale / (reach.endNm - (endNm - startNm)), samples};
 }
 
 } // namespace
@@ -73,7 +73,7 @@ std::uint32_t calcScanPointCount(float startNm, float endNm)
     if (!isWavelength(startNm) || !isWavelength(endNm))
         kv::fail(modules::dataAcquisition, kv::status::badArgument, "There is no scan from ", startNm, " to ",
                  endNm, " nm.");
-    const double samples = CfgGetTriggerDelay() * reciprocalSpan(startNm, endNm) * speedOfLight;
+    const float samples = CfgGetTriggerDelay() * reciprocalSpan(startNm, endNm) * speedOfLight;
     return toPowerOfTwo(wholeSamples(samples), KVMATH_RADIX2_NEAREST);
 }
 
@@ -110,10 +110,9 @@ extern "C" int calcWLRanges(float startNm, float spanNm, float* spansNm, uint32_
         kvmath::calcWLRangeLengthList(CfgGetTriggerDelay(), startNm, spanNm, lengths.data(), &listed,
                                       CfgGetMaxRawMeasCount());
         *count = std::min<uint32_t>(listed, WYX_MAX_WL_RANGES);
-        const double scale = singlePositionScale();
+        const float scale = singlePositionScale();
         for (uint32_t i = 0; i < *count; ++i)
-            spansNm[i] =
-                static_cast<float>(scale * startNm / (scale - lengths[i] * double{startNm}) - startNm);
+            spansNm[i] = scale * startNm / (scale - static_cast<float>(lengths[i]) * startNm) - startNm;
         return kv::status::ok;
     });
 }

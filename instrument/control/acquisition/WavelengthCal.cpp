@@ -9,27 +9,63 @@
 
 #include <KvCore/Truncate.hpp>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+
 namespace wyx {
 namespace {
+
+/// Samples of the gas-cell channel, and where in the acquired window the first of them lies.
+struct GasCellSamples {
+    std::uint32_t first;
+    std::span<const float> values;
+};
+
+/// Reads `length` samples that begin at `first`, or up to two samples before it.
+using GasCellReader = std::function<GasCellSamples(std::uint32_t first, std::uint32_t length)>;
+
+/// The gas-cell channel of the acquired window.
+struct GasCell {
+    GasCellReader read;
+    std::size_t samples;
+    bool rejectionFails; ///< whether a correction that is not trusted is also logged as a failure
+};
 
 /// The samples of a sweep that are searched. The line is expected in their middle.
 struct SearchWindow {
     std::uint32_t first;
     std::uint32_t length;
-    float width; ///< the length before it was cut to whole samples
+    float width;        ///< the length before it was cut to whole samples
+    std::uint32_t line; ///< of the reference, the one that is expected
 };
+
+/// These samples, when all of them lie in the acquired window.
+std::optional<GasCellSamples> readWithin(const GasCell& gasCell, double first, double length)
+{
+    const auto whole = kv::truncateChecked<std::uint32_t>(first);
+    const auto count = kv::truncateChecked<std::uint32_t>(length);
+    if (!whole || !count || *count == 0 || std::uint64_t{*whole} + *count > gasCell.samples)
+        return std::nullopt;
+    return gasCell.read(*whole, *count);
+}
 
 std::optional<SearchWindow> placeSearch(const kv::Origin& origin, const ReferenceSegment& segment,
                                         std::size_t windowSamples)
 {
+    const WlReference& lines = wlReference();
+    const auto deciFactor = static_cast<float>(lines.deciFactor);
     const float width = CfgGetTriggerDelay() * spanInGhz(CfgGetHcnWindow(), getRefWavelength());
 
+    // A sweep's positions count samples, the table's count them times its decimation.
     const float middle = segment.startPosition - static_cast<float>(segment.samples / 2);
-    const double lineInSegment = segment.startPosition - findNearestLinePosition(middle).position;
+    const NearestLine expected = findNearestLinePosition(middle * deciFactor, lines);
+    const double lineInSegment = segment.startPosition - expected.position / deciFactor;
     const auto first = kv::truncateChecked<std::uint32_t>(segment.offset + lineInSegment - width / 2);
     const auto length = kv::truncateChecked<std::uint32_t>(width);
     if (first && length && *length > 0 && std::uint64_t{*first} + *length <= windowSamples)
-        return SearchWindow{*first, *length, width};
+        return SearchWindow{*first, *length, width, expected.index};
 
     kv::logWarning(origin, "The search for the reference line reaches outside the acquired data");
     kv::logError(origin, wavelengthCalFailure);
@@ -42,41 +78,99 @@ std::optional<float> plausibleCorrection(const kv::Origin& origin, std::optional
     const float correction = centre.value_or(0) - width / 2;
     if (centre && *centre >= 0 && correction < width)
         return correction;
-    kv::logWarning(origin, "lorIndex ", centre.value_or(0), " correction ", correction, " windowWidth ",
+    kv::logWarning(origin, "lorIndex ", centre.value_or(0), " correction ", correction, "windowWidth ",
                    width);
     kv::logWarning(origin, "Correction value is invalid");
     return std::nullopt;
 }
 
-/// A line that was found counts as a calibration even when its correction is not trusted.
-std::optional<float> outcome(std::optional<float> centre, std::optional<float> correction)
+/// In samples: how far a line lies after another one in a sweep.
+double samplesBetween(const WlReference& lines, std::uint32_t from, std::uint32_t to)
 {
-    return centre ? std::optional(correction.value_or(0)) : std::nullopt;
+    return (double{lines.positions[from]} - lines.positions[to]) / lines.deciFactor;
+}
+
+/// In samples, the least by which two neighbouring gaps between the lines differ. A line that is taken for
+/// its neighbour puts the lines beside it off by at least this much.
+double smallestChangeOfGap(const WlReference& lines)
+{
+    double smallest = std::numeric_limits<double>::infinity();
+    for (std::uint32_t i = 1; i + 1 < lines.lines.size(); ++i)
+        smallest =
+            std::min(smallest, std::abs(samplesBetween(lines, i, i + 1) - samplesBetween(lines, i - 1, i)));
+    return smallest;
+}
+
+/// Whether a line at this sample of the window is the one expected: each line beside it that the data show
+/// lies where the table puts it. Only a line whose neighbours all lie outside the data can't be checked.
+bool isExpectedLine(const kv::Origin& origin, const GasCell& gasCell, std::uint32_t line, double sample)
+{
+    const WlReference& lines = wlReference();
+    // The wrong line puts a neighbour off by the least change of gap or more; the right one by a fit's error
+    // and the trigger delay's error times the gap, which this bears up to 0.5 % of the delay.
+    const double tolerance = smallestChangeOfGap(lines) / 2;
+    for (const std::uint32_t neighbour : {line - 1, line + 1}) {
+        if (neighbour >= lines.lines.size()) // also the one before line 0, which wraps
+            continue;
+        const double gap = samplesBetween(lines, line, neighbour);
+        const double expected = sample + gap;
+        // A quarter of the gap to either side holds the neighbour, however wrong the line, and no other.
+        const double reach = std::abs(gap) / 4;
+        const auto around = readWithin(gasCell, expected - reach, 2 * reach);
+        const auto centre = around ? lineCentre(around->values) : std::nullopt;
+        if (centre && std::abs(around->first + *centre - expected) > tolerance) {
+            kv::logWarning(origin, "The line found at sample ", sample, " is not line ", line,
+                           " of the reference: line ", neighbour, " lies ",
+                           around->first + *centre - expected, " samples from where it should");
+            return false;
+        }
+    }
+    return true;
+}
+
+/// How far the sweep is from where it was expected, in samples. Nothing when no line is found or the line
+/// found is not the one expected; 0 when the line lies implausibly far off.
+std::optional<float> correctionBy(const kv::Origin& origin, const GasCell& gasCell,
+                                  const ReferenceSegment& segment)
+{
+    const auto search = placeSearch(origin, segment, gasCell.samples);
+    if (!search)
+        return std::nullopt;
+    const GasCellSamples searched = gasCell.read(search->first, search->length);
+    const auto centre = findLine(searched.values);
+    const auto correction = plausibleCorrection(origin, centre, search->width);
+    if (!correction) {
+        if (gasCell.rejectionFails)
+            kv::logError(origin, wavelengthCalFailure);
+        // A line that was found counts as a calibration even when its correction is not trusted.
+        return centre ? std::optional(0.0F) : std::nullopt;
+    }
+    if (!isExpectedLine(origin, gasCell, search->line, searched.first + *centre)) {
+        kv::logError(origin, wavelengthCalFailure);
+        return std::nullopt;
+    }
+    return correction;
 }
 
 } // namespace
 
 std::optional<float> calibrateWL(std::span<const float> gasCell, const ReferenceSegment& segment)
 {
-    const auto search = placeSearch(modules::wavelengthCal, segment, gasCell.size());
-    if (!search)
-        return std::nullopt;
-    const auto centre = findLine(gasCell.subspan(search->first, search->length));
-    return outcome(centre, plausibleCorrection(modules::wavelengthCal, centre, search->width));
+    const auto fromBuffer = [gasCell](std::uint32_t first, std::uint32_t length) {
+        return GasCellSamples{first, gasCell.subspan(first, length)};
+    };
+    return correctionBy(modules::wavelengthCal, {fromBuffer, gasCell.size(), false}, segment);
 }
 
 std::optional<float> calibrateWL_demuxHCN(std::uint32_t windowSamples, const ReferenceSegment& segment)
 {
-    const auto search = placeSearch(modules::wavelengthCal, segment, windowSamples);
-    if (!search)
-        return std::nullopt;
-    // The address lies up to two samples early, which is less than a position can resolve.
-    RetrieveData(placeOfSample(search->first).address, search->length, maskOf(channel::reference));
-    const auto centre = findLine(getChannelData(channel::reference));
-    const auto correction = plausibleCorrection(modules::wavelengthCal, centre, search->width);
-    if (!correction)
-        kv::logError(modules::wavelengthCal, wavelengthCalFailure);
-    return outcome(centre, correction);
+    // Three samples take four addresses, so a read begins up to two samples early.
+    const auto fromInstrument = [](std::uint32_t first, std::uint32_t length) {
+        const MemoryPlace place = placeOfSample(first);
+        RetrieveData(place.address, length, maskOf(channel::reference));
+        return GasCellSamples{first - place.remainder, getChannelData(channel::reference)};
+    };
+    return correctionBy(modules::wavelengthCal, {fromInstrument, windowSamples, true}, segment);
 }
 
 } // namespace wyx

@@ -1,7 +1,9 @@
 // How far a sweep really started from where the laser was sent, by one line of the gas cell.
 //
 // A correction is in samples and is to be added to the positions of the sweep. It is 0 for a line that lies
-// implausibly far off, and there is none when no line can be fitted.
+// implausibly far off, and there is none when no line can be fitted or the line is not the one expected.
+// The lines are not evenly spaced, so the lines beside the one found tell it from its neighbours: a laser
+// that started so far off that the search met the next line first finds them off by a change of gap.
 #pragma once
 
 #include <cstdint>

@@ -42,19 +42,25 @@ struct State {
 constinit State state;
 
 /// From a wavelength to its position, and back: each is the other's reciprocal on this scale.
-float reciprocal(double triggerDelayNs, double value)
+float reciprocal(double scaledDelayNs, double value)
 {
-    return static_cast<float>(triggerDelayNs * (kvmath::speedOfLight / value));
+    return static_cast<float>(scaledDelayNs * (kvmath::speedOfLight / value));
+}
+
+/// The delay that turns wavelengths into the positions of the table, decimation included.
+double scaledDelayNs(const WlReference& reference)
+{
+    return double{reference.triggerDelayNs} * reference.deciFactor;
 }
 
 NearestLine lookUp(float wavelengthNm, const WlReference& reference)
 {
-    return findNearestLinePosition(reciprocal(reference.triggerDelayNs, wavelengthNm), reference);
+    return findNearestLinePosition(reciprocal(scaledDelayNs(reference), wavelengthNm), reference);
 }
 
 float getNearestLineWavelength(float wavelengthNm, const WlReference& reference)
 {
-    return reciprocal(reference.triggerDelayNs, lookUp(wavelengthNm, reference).position);
+    return reciprocal(scaledDelayNs(reference), lookUp(wavelengthNm, reference).position);
 }
 
 ScanPlace placeOfScan(float startNm, float endNm, const WlReference& reference)
@@ -77,9 +83,9 @@ WlReference makeWlReference(std::uint8_t type, float triggerDelayNs)
     WlReference reference = type == WYX_WL_REF_1310 ? shortBandSet : hcnSet;
     reference.type = type;
     reference.triggerDelayNs = triggerDelayNs;
-    const double scaledDelayNs = double{triggerDelayNs} * getInterferometricDeciFactor();
+    reference.deciFactor = getInterferometricDeciFactor();
     std::ranges::transform(reference.lines, reference.positions.begin(),
-                           [&](float lineNm) { return reciprocal(scaledDelayNs, lineNm); });
+                           [&](float lineNm) { return reciprocal(scaledDelayNs(reference), lineNm); });
     return reference;
 }
 
@@ -110,7 +116,8 @@ NearestLine findNearestLinePosition(float position, const WlReference& reference
 
     // Beyond either end one of the distances is negative, which picks the line at that end.
     const bool upperIsNearer = positions[lower] - position > position - positions[upper];
-    return {positions[upperIsNearer ? upper : lower], lower, upper};
+    const std::uint32_t nearest = upperIsNearer ? upper : lower;
+    return {positions[nearest], nearest, lower, upper};
 }
 
 WlRefWindow getWlRefWindow(float startNm, float endNm, const WlReference& reference)

@@ -24,6 +24,8 @@ struct WlReference {
     std::uint32_t lowIndex = 0;
     std::uint32_t highIndex = 0; ///< the first line above the central gap
     float triggerDelayNs = 0;    ///< what the positions were worked out for
+    /// The interferometric decimation that the positions carry: one sample of a sweep spans so many of them.
+    std::uint32_t deciFactor = 1;
     std::array<float, maxLines> positions{};
 };
 
@@ -40,6 +42,7 @@ std::uint32_t getInterferometricDeciFactor();
 
 struct NearestLine {
     float position;
+    std::uint32_t index;      ///< of the line at that position
     std::uint32_t lowerIndex; ///< of the two lines around the place, or of the two at the nearer end
     std::uint32_t upperIndex;
 };

@@ -4,6 +4,7 @@
 #include "instrument/control/acquisition/SweepWindow.hpp"
 #include "instrument/control/acquisition/WavelengthCal.hpp"
 #include "instrument/control/hardware/AcquisitionRegisters.hpp"
+#include "instrument/control/profile/WlReference.hpp"
 #include "tests/instrument/Bench.hpp"
 
 #include <wyx/acquisition.h>
@@ -123,7 +124,10 @@ TEST(Sweep, AFitThatLandsOutsideItsSearchCorrectsNothing)
 
     const LogCapture log;
     EXPECT_EQ(wyx::calibrateWL(gasCell, segment), 0.0F);
-    EXPECT_THAT(log.texts(), ElementsAre(HasSubstr("lorIndex -"), "Correction value is invalid"));
+    EXPECT_THAT(log.texts(),
+                ElementsAre(testing::ContainsRegex("^lorIndex -[0-9.e+-]+ correction -[0-9.e+-]+windowWidth "
+                                                   "[0-9.e+]+$"),
+                            "Correction value is invalid"));
 }
 
 TEST(Sweep, SendsItsStepsInOrder)
@@ -174,12 +178,32 @@ TEST(SweepWindow, CountsTriggerPeriods)
     // Near 1550 nm, a nanometre is 124.78 GHz, or 49913 periods of 400 ns.
     EXPECT_EQ(wyx::calcScanPointCount(1550, 1550.0601F), 2048U);
     EXPECT_EQ(wyx::calcScanPointCount(1550, 1550.0621F), 4096U);
+    // In single precision these are 98307 periods, just above the middle 98304, where double precision has
+    // 98301.
+    EXPECT_EQ(wyx::calcScanPointCount(1540.37F, 1542.3175F), 131072U);
 
     // Without a laser driver there is no line to reach for.
     const wyx::SweepWindow window = wyx::calcAcquisitionWindow(1562, 1563, 65536);
     EXPECT_EQ(window.samples, 65536U + 2 * 99826);
     EXPECT_NEAR(window.scanStartPosition, 400 * lightNmGhz / 1562, 16);
     EXPECT_NEAR(window.firstPosition - window.scanStartPosition, 99826, 8);
+}
+
+TEST(SweepWindow, CountsAWidenedWindowInSinglePrecision)
+{
+    prepareInstrument();
+    // Before the lines: the window reaches to 3 nm beyond the first, at 1528.0547 nm.
+    const wyx::WlRefWindow reach = wyx::getWlRefWindow(1526.5F, 1527.8F);
+    ASSERT_EQ(reach.place, wyx::ScanPlace::beforeLines);
+    ASSERT_NEAR(reach.endNm, 1531.0547, 1e-4);
+
+    // trunc(K x |1/A - 1/B|) with K = T x c, every step in floats. Double precision gives 3 samples more.
+    constexpr float positionScale = 400 * 299792448.0F;
+    const float windowSamples = positionScale * std::abs(1 / reach.endNm - 1 / reach.startNm);
+    const auto extension = static_cast<std::uint32_t>(CfgGetDacExtendNumPts());
+    const wyx::SweepWindow window = wyx::calcAcquisitionWindow(1526.5F, 1527.8F, 65536);
+    EXPECT_EQ(window.samples, static_cast<std::uint32_t>(windowSamples) + 2 * extension);
+    EXPECT_EQ(static_cast<std::uint32_t>(windowSamples), 233693U);
 }
 
 TEST(SweepWindow, OffersAtMostEightSpans)
@@ -189,8 +213,16 @@ TEST(SweepWindow, OffersAtMostEightSpans)
     uint32_t count = 0;
     ASSERT_TRUE(succeeds(calcWLRanges(1550, 0.01F, spansNm.data(), &count)));
     ASSERT_EQ(count, 8U);
-    for (uint32_t i = 0; i < count; ++i)
-        EXPECT_NEAR(spansNm[i], lightNmGhz / (lightNmGhz / 1550 - (512 << i) / 400.0) - 1550, 1e-5);
+    // What each length covers from the start: K x start / (K - length x start) - start, all in floats, which
+    // resolve 1550 nm to 1.2e-4 nm.
+    constexpr float positionScale = 400 * 299792448.0F;
+    constexpr double floatStepAt1550Nm = 1.2207e-4;
+    for (uint32_t i = 0; i < count; ++i) {
+        const auto length = static_cast<float>(512 << i);
+        EXPECT_EQ(spansNm[i], positionScale * 1550 / (positionScale - length * 1550) - 1550);
+        EXPECT_NEAR(spansNm[i], lightNmGhz / (lightNmGhz / 1550 - (512 << i) / 400.0) - 1550,
+                    floatStepAt1550Nm);
+    }
     EXPECT_EQ(spansNm.back(), 0);
 
     EXPECT_EQ(calcWLRanges(1550, 0, spansNm.data(), &count), -3);

@@ -81,34 +81,38 @@ TEST(WlReference, FindsTheNearestLineAndItsNeighbours)
                           {-1e30F, 100, 2}}) {
         const NearestLine line = findNearestLinePosition(c.place, reference);
         EXPECT_EQ(line.position, c.nearest) << c.place;
+        EXPECT_EQ(reference.positions[line.index], c.nearest) << c.place;
         EXPECT_EQ(line.lowerIndex, c.lower) << c.place;
         EXPECT_EQ(line.upperIndex, c.lower + 1) << c.place;
     }
 }
 
-TEST(WlReference, WidensAScanUntilItHoldsALine)
+TEST(WlReference, WidensAScanUntilItHoldsALineAtAnyDecimation)
 {
-    CfgSetTriggerDelay(400);
     struct Case {
         float startNm, endNm;
         uint8_t status;
         float windowStartNm, windowEndNm;
     };
-    for (const Case& scan :
-         {Case{1520, 1529, 0, 1520, 1531.0547F},
-          {1520, 1529.4F, 1, 1520, 1532.3768F},
-          {1545, 1546, 1, 1545, 1548.9554F},
-          {1545, 1546.3F, 3, 1545, 1546.3F},
-          {1545.2303F, 1546.3F, 1, 1545.2303F, 1548.9554F}, // a line at the start doesn't count
-          {1559.8F, 1600, 2, 1557.7198F, 1600}}) {
-        SCOPED_TRACE(testing::Message() << scan.startNm << " to " << scan.endNm);
-        uint8_t status = 9;
-        EXPECT_EQ(IsScanWithinWlRef(scan.startNm, scan.endNm, &status), scan.status == 3);
-        EXPECT_EQ(status, scan.status);
-        const WlRefWindow window = getWlRefWindow(scan.startNm, scan.endNm);
-        EXPECT_FLOAT_EQ(window.startNm, scan.windowStartNm);
-        EXPECT_FLOAT_EQ(window.endNm, scan.windowEndNm);
-    }
+    for (const uint32_t deciFactor : {1U, 3U})
+        for (const Case& scan :
+             {Case{1520, 1529, 0, 1520, 1531.0547F},
+              {1520, 1529.4F, 1, 1520, 1532.3768F},
+              {1545, 1546, 1, 1545, 1548.9554F},
+              {1545, 1546.3F, 3, 1545, 1546.3F},
+              {1545.2303F, 1546.3F, 1, 1545.2303F, 1548.9554F}, // a line at the start doesn't count
+              {1559.8F, 1600, 2, 1557.7198F, 1600}}) {
+            SCOPED_TRACE(testing::Message()
+                         << scan.startNm << " to " << scan.endNm << ", decimation " << deciFactor);
+            SetInterferometricDeciFactor(deciFactor);
+            CfgSetTriggerDelay(400);
+            uint8_t status = 9;
+            EXPECT_EQ(IsScanWithinWlRef(scan.startNm, scan.endNm, &status), scan.status == 3);
+            EXPECT_EQ(status, scan.status);
+            const WlRefWindow window = getWlRefWindow(scan.startNm, scan.endNm);
+            EXPECT_FLOAT_EQ(window.startNm, scan.windowStartNm);
+            EXPECT_FLOAT_EQ(window.endNm, scan.windowEndNm);
+        }
 }
 
 } // namespace
