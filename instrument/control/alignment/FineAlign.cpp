@@ -89,8 +89,13 @@ private:
         if (procedure_.pollCancel())
             return Verdict::stop;
         bestScore_ = std::trunc(present.value);
-        if (present.pass && procedure_.doubleCheck().pass)
-            return procedure_.pollCancel() ? Verdict::stop : Verdict::aligned;
+        if (present.pass) {
+            const bool confirmed = procedure_.doubleCheck().pass;
+            if (procedure_.pollCancel())
+                return Verdict::stop;
+            if (confirmed)
+                return Verdict::aligned;
+        }
 
         for (const std::uint8_t motor : motorsOf(procedure_.group()))
             if (const Verdict verdict = probeMotor(motor, half); verdict != Verdict::goOn)

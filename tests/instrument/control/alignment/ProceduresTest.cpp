@@ -343,6 +343,23 @@ TEST_F(Alignment, FineReturnsFromAFirstProbeThatPassesOnlyOnce)
                 ElementsAre("500\t500\t500", "400\t500\t500", "400\t500\t500", "500\t400\t500"));
 }
 
+// The window is asked right after the verdict, so a cancel there starts no probe.
+TEST_F(Alignment, FineCancelledInItsFirstDoubleCheckEndsThere)
+{
+    prepare({{1, 500}, {2, 500}, {3, 500}});
+    wyx::Procedure procedure = spinProcedureAt(500);
+    beforeDoubleCheck(3, [] { sim::setup().alignment.optimumSteps[1] = 3000; });
+    const auto disturb = user.wantsToCancel;
+    user.wantsToCancel = [&] { return disturb() || sim::journal().sweeps.size() >= 6; };
+    EXPECT_FALSE(wyx::fineAlign(procedure, 200));
+    EXPECT_TRUE(procedure.cancelled());
+    EXPECT_EQ(sim::journal().sweeps.size(), 6U);
+    const Texts trace = traceOf("motor_pos.txt");
+    EXPECT_THAT(Texts(trace.end() - 2, trace.end()),
+                ElementsAre("Double check failed.", "Fine alignment failed"));
+    EXPECT_EQ(user.progress.back().status, "Attempting alignment");
+}
+
 TEST_F(Alignment, RefinementsStopAtTheHomeLimit)
 {
     prepare({});
