@@ -8,13 +8,14 @@
 KV_BEGIN_C
 
 /* Saves a slot, and creates the file's folder where it is missing. In ZYR2, a name that ends in ".zyr" gains
- * a "2". Statuses: 0; -2 with "No measurement data loaded" for a slot that holds no measurement, and -2 for a
- * file that can't be written, in which case an earlier file of that name is left as it was. */
+ * a "2". Statuses: 0; -2 with "No measurement data loaded" for a slot that holds no measurement, -2 with
+ * "The measurement holds no points." for one that has only a header, and -2 for a file that can't be
+ * written. After a failure an earlier file of that name is left as it was. */
 KV_API int ZYR_SaveBinaryFile(const char* path, uint8_t slot);
 
 /* The same for the stretch from start over width, in a WYX_UNIT of the time domain, as far as it lies within
- * the trace. Both 0 mean the default view. A stretch beside the trace gives a file without points, which
- * doesn't load. */
+ * the trace. Both 0 mean the default view. A stretch that holds no point, beside the trace or narrower than a
+ * point, is -2 with "The stretch holds no points of the measurement.". */
 KV_API int ZYR_SaveBinSegFile_sgl(const char* path, uint8_t slot, float start, float width, uint8_t unit);
 
 /* Statuses: 0; -2 for a slot without storage or a file that can't be opened, which change nothing; -2 for a

@@ -11,6 +11,8 @@
 #include <wyx/files.h>
 #include <wyx/settings.h>
 
+#include <string_view>
+
 namespace wyx {
 namespace {
 
@@ -29,6 +31,13 @@ kv::platform::InputFile openForReading(const kv::Origin& origin, const char* log
     if (!file)
         failOnFile(origin, logText, path, fileText::cannotOpenForReading);
     return std::move(*file);
+}
+
+/// A file without values wouldn't load again.
+void requireValues(const kv::Origin& origin, std::uint64_t count, std::string_view refusal)
+{
+    if (count == 0)
+        kv::fail(origin, kv::status::failed, refusal);
 }
 
 } // namespace
@@ -65,13 +74,22 @@ using namespace wyx;
 extern "C" int ZYR_SaveBinaryFile(const char* path, uint8_t slot)
 {
     const kv::Origin origin = modules::zyr;
-    return kv::guarded([&] { saveDataFile(loadedRecord(origin, slot), path); });
+    return kv::guarded([&] {
+        const ZyrMeas& record = loadedRecord(origin, slot);
+        requireValues(origin, record.valueCount(), "The measurement holds no points.");
+        saveDataFile(record, path);
+    });
 }
 
 extern "C" int ZYR_SaveBinSegFile_sgl(const char* path, uint8_t slot, float start, float width, uint8_t unit)
 {
     const kv::Origin origin = modules::zyr;
-    return kv::guarded([&] { saveDataFile(loadedRecord(origin, slot), path, start, width, unit); });
+    return kv::guarded([&] {
+        const ZyrMeas& record = loadedRecord(origin, slot);
+        requireValues(origin, record.getIndexRange(start, width, unit).count,
+                      "The stretch holds no points of the measurement.");
+        saveDataFile(record, path, start, width, unit);
+    });
 }
 
 extern "C" int ZYR_LoadBinaryData(const char* path, uint8_t slot)

@@ -351,6 +351,26 @@ TEST_F(MeasurementFile, AFailureSpoilsNeitherTheSlotNorAnEarlierFile)
     expectWhatEveryVersionHolds();
 }
 
+TEST_F(MeasurementFile, NothingIsSavedThatWouldNotLoadAgain)
+{
+    writeFile(path, zyr2File(5).bytes);
+    for (const std::uint16_t type : {WYX_FILE_TYPE_DATA, WYX_FILE_TYPE_ZYR2}) {
+        SCOPED_TRACE(type);
+        ZYR_SetBinFileType(type);
+        loadDarkTrace(0, 0, 0.25); // as a scan that only describes itself leaves it
+        EXPECT_TRUE(failsWith(ZYR_SaveBinaryFile(path.c_str(), 0), -2, "The measurement holds no points."));
+
+        // From -0.5 ns on in steps of 0.25 ns, with 4 points; a time in ns counts there and back.
+        loadDarkTrace(0, 4, 0.25, 2);
+        for (const auto& [startNs, widthNs] : {std::pair{1.0F, 1.0F}, {-2.0F, 0.5F}, {0.0F, 0.1F}})
+            EXPECT_TRUE(failsWith(ZYR_SaveBinSegFile_sgl(path.c_str(), 0, startNs, widthNs, WYX_UNIT_NS), -2,
+                                  "The stretch holds no points of the measurement."))
+                << startNs << " over " << widthNs;
+        EXPECT_TRUE(succeeds(ZYR_SaveBinSegFile_sgl(pathOf("part.bin").c_str(), 0, 0, 0.125F, WYX_UNIT_NS)));
+    }
+    EXPECT_EQ(readFile(path), zyr2File(5).bytes);
+}
+
 TEST(LoadZyrDataToLV, NeedsNoSlotAndTouchesNothingOnFailure)
 {
     const std::string path = pathOf("measurement.bin");
