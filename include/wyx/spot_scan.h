@@ -21,7 +21,9 @@ KV_BEGIN_C
  * multiple of 12.5 ns, and the sweep grows to a power of two of samples.
  *
  * Either way the slot's time origin and zero-delay index give each kept point the delay that it has in a full
- * scan, and its frequency steps, one to each of its values, span the band of the sweep.
+ * scan, to within a time step (the axis is centred on the window's position, not on a sample), and its
+ * frequency steps, one to each of its values, span the band of the sweep. The time step is a float in both
+ * of the record's copies.
  *
  * *wavelengthCalFailed becomes 1 when the gas cell could not correct the wavelength, and *overflow when a
  * polarisation channel or the signal processor clipped.

@@ -106,7 +106,8 @@ std::uint32_t samplesBetween(float startNm, float endNm)
 Spot planSpot(const SpotRequest& request, const Mixer& mixer)
 {
     const std::uint32_t samples = samplesBetween(request.startNm, request.endNm);
-    const double timeStepNs = getAuxTimeBase() / samples;
+    // A record keeps this step in single precision, and the window is placed on the step that it keeps.
+    const double timeStepNs = static_cast<float>(getAuxTimeBase() / samples);
     const double frontPanelNs = frontPanelDelayNs(request.type);
     const SpotWindow window = windowAround(origin, mixer.delayNs / timeStepNs, samples);
     return {.window = window,

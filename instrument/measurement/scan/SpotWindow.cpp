@@ -60,7 +60,8 @@ void keepSpot(ZyrMeas& record, const SpotRequest& request, const Spot& spot)
     MeasHeader& header = record.header;
     describeScan(header, {request.startNm, request.type, spot.timeStepNs, frequencyStepGhz, request.window});
     describeInstrument(header);
-    header.timeStepNs *= spot.timeStepFactor;
+    // A tuned step stays a float too.
+    header.timeStepNs = static_cast<float>(spot.timeStepNs) * spot.timeStepFactor;
     header.timeOriginNs = static_cast<float>(spot.centreNs - spot.keptPoints * header.timeStepNs / 2);
     // The kept points begin behind the window's first, so zero delay is counted from the time origin.
     header.zeroDelayIndex = header.zeroDelayOfAxis();

@@ -40,7 +40,7 @@ struct Spot {
     SpotWindow window;
     std::uint32_t keptPoints; ///< the middle of the window, where the signal processor's filter is flat
     double centreNs;          ///< from the front panel
-    double timeStepNs;
+    double timeStepNs;        ///< a float, as the record keeps it
     float timeStepFactor = 1;
     bool overflow = false;
     bool wavelengthCalFailed = false;

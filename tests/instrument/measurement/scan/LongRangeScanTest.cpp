@@ -320,13 +320,17 @@ TEST(ExtendedSpotScan, SetsTheSignalProcessorUpAndTakesItsTuning)
     require(scanSpot());
     const double plainDb = peak().heightDb;
     const double plainStepNs = record().header.timeStepNs;
+    // Both copies of the step are one float, which data files widen to the double that they store.
+    const auto isSingle = [](double value) { return double{static_cast<float>(value)} == value; };
+    EXPECT_TRUE(isSingle(plainStepNs)) << plainStepNs;
 
     setSpDelay(200);
     setMagicNumbers(7, 2, 1.5);
     sim::clearJournal();
     require(scanSpot());
     EXPECT_NEAR(peak().heightDb, plainDb - 6.02, 0.01);
-    EXPECT_DOUBLE_EQ(record().header.timeStepNs, 1.5 * plainStepNs);
+    EXPECT_TRUE(isSingle(record().header.timeStepNs)) << record().header.timeStepNs;
+    EXPECT_FLOAT_EQ(record().header.timeStep(), 1.5F * static_cast<float>(plainStepNs));
 
     // 1520 m lie at 15232.5 ns, in segment 1218; the word is 2^22 x 12.5 / 1000.
     const Texts commands = takeCommands();
