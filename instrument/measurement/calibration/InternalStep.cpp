@@ -20,7 +20,8 @@ constexpr kv::Origin origin{modules::calibration, "ZYR_Calibrate_step3"};
 
 /// The scatter of the internal fibre, summed over its stretch. A floor that lies 16.3 dB below it adds 0.1
 /// dB, and one that is any nearer, as when the fibre is broken or the receiver deaf, would scale the curves
-/// to the floor instead.
+/// to the floor instead. A fibre that is still connected scatters where the floor is taken, and is refused
+/// too: nothing else tells it from a broken one.
 RangeLevel measureInternalFibre(float centreM, float lengthM)
 {
     constexpr float darkCentreM = 4.5F; // where the alignment check, too, sees nothing but noise
@@ -37,10 +38,12 @@ RangeLevel measureInternalFibre(float centreM, float lengthM)
     const double aboveFloorDb =
         fibre.db - floor.db - decibels(static_cast<double>(fibre.range.count) / floor.range.count);
     if (!(aboveFloorDb >= leastAboveFloorDb))
-        kv::fail(origin, kv::status::failed, "The scatter of the internal fibre lies only ",
-                 kv::formatText("%.1f", aboveFloorDb),
-                 " dB above the noise floor, too little to set the instrument's level by. Please check the "
-                 "instrument and attempt the calibration again.");
+        kv::fail(
+            origin, kv::status::failed, "The scatter of the internal fibre lies only ",
+            kv::formatText("%.1f", aboveFloorDb),
+            " dB above the noise floor 4 to 5 m beyond the port, too little to set the instrument's level "
+            "by. Please disconnect everything from the instrument, check it and attempt the calibration "
+            "again.");
     return fibre;
 }
 
