@@ -31,9 +31,11 @@ KV_API int ZYR_Calibrate_step2(uint8_t* alignmentOk);
 /* With nothing connected: scales the curves of the last completed step 2 by the scatter of the instrument's
  * own fibre, which it measures into the reference slot, and saves them. The alignment factor says how far the
  * two polarisation channels are apart; from 3.5 dB on, *alignmentOk is 0, but the calibration is still made.
- * -2 also without a step 2, when the scan clips, as it does while the reflector is still connected, and when
- * the fibre's scatter lies less than 16.3 dB above the noise floor of the same scan, as it does when the
- * fibre is broken. When only the saving fails, the outputs are valid and scans use the new calibration until
+ * -2 also without a step 2; when the scan clips, as it does while the reflector is still connected; when the
+ * own fibre's scatter lies less than 16.3 dB above the noise floor 4 to 5 m beyond the port, as it does when
+ * that fibre is broken or a lead is still connected; and when the correction of the laser's phase noise is
+ * on and raises the own fibre's level so far that, with what step 2 found, later return losses would be more
+ * than 0.1 dB off. When only the saving fails, the outputs are valid and scans use the new calibration until
  * the next initialisation; an earlier file stays as it was. */
 KV_API int ZYR_Calibrate_step3(uint8_t* alignmentOk, float* alignmentFactorDb, float* scale);
 

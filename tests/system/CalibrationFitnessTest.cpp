@@ -7,6 +7,7 @@
 #include <wyx/calibration.hpp>
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -116,13 +117,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Case{"quiet", 0, false, true}, Case{"1 MHz", 1, false, true},
                     Case{"2 MHz", 2, false, false}, Case{"3 MHz", 3, false, false},
                     Case{"quiet corrected", 0, true, true}, Case{"1 MHz corrected", 1, true, true},
-                    Case{"2 MHz corrected", 2, true, false}, Case{"3 MHz corrected", 3, true, false},
+                    Case{"1.5 MHz corrected", 1.5, true, false}, Case{"2 MHz corrected", 2, true, false},
+                    Case{"3 MHz corrected", 3, true, false},
                     Case{"two reflectors 3 mm apart", 0, false, false, twoReflectors(0.003, -20)},
                     Case{"two reflectors 1 cm apart", 0, false, false, twoReflectors(0.01, -20)},
                     Case{"a faint one 1 cm behind", 0, false, true, twoReflectors(0.01, -45)}),
     [](const testing::TestParamInfo<Case>& param) {
         std::string name = param.param.name;
-        std::erase(name, ' ');
+        std::erase_if(name, [](char c) { return std::isalnum(static_cast<unsigned char>(c)) == 0; });
         return name;
     });
 

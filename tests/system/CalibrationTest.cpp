@@ -214,6 +214,11 @@ TEST(Calibration, NoFailureTouchesTheEarlierOne)
     sim::connect({});
     sim::setup().optics.internalFibreM = 0;
     expectFailure(calibrateInternal(), -2, "above the noise floor");
+
+    // A lead left on the port scatters where the floor is measured, as the broken fibre does.
+    sim::setup().optics.internalFibreM = sim::OpticsSetup{}.internalFibreM;
+    sim::connect({.lengthM = 10});
+    expectFailure(calibrateInternal(), -2, "disconnect everything from the instrument");
 }
 
 TEST(Calibration, OneThatCannotBeSavedIsUsedAndLeavesTheFile)

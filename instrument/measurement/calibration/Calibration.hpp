@@ -11,6 +11,8 @@ struct Calibration {
     CalRange record;
     std::vector<float> pCurve;
     std::vector<float> sCurve;
+    /// What its scans let a later return loss be off by, as far as one knows; not in its file.
+    double laterErrorDb = 0;
 
     [[nodiscard]] bool hasFiniteCurves() const;
 };

@@ -1,8 +1,10 @@
 #include "instrument/measurement/calibration/InternalStep.hpp"
 
 #include "instrument/LogModules.hpp"
+#include "instrument/measurement/calibration/ReflectorFitness.hpp"
 #include "instrument/measurement/curves/ReturnLoss.hpp"
 #include "instrument/measurement/record/Slots.hpp"
+#include "instrument/measurement/scan/AuxCorrection.hpp"
 #include "instrument/numeric/Units.hpp"
 
 #include <KvCore/ScopeExit.hpp>
@@ -18,8 +20,9 @@ constexpr kv::Origin origin{modules::calibration, "ZYR_Calibrate_step3"};
 
 /// The scatter of the internal fibre, summed over its stretch. A floor that lies 16.3 dB below it adds 0.1
 /// dB, and one that is any nearer, as when the fibre is broken or the receiver deaf, would scale the curves
-/// to the floor instead.
-float measureInternalFibreDb(float centreM, float lengthM)
+/// to the floor instead. A fibre that is still connected scatters where the floor is taken, and is refused
+/// too: nothing else tells it from a broken one.
+RangeLevel measureInternalFibre(float centreM, float lengthM)
 {
     constexpr float darkCentreM = 4.5F; // where the alignment check, too, sees nothing but noise
     constexpr float darkLengthM = 1;
@@ -31,18 +34,39 @@ float measureInternalFibreDb(float centreM, float lengthM)
     const RangeLevel fibre = calcSlotIntegratedPower(slot, centreM, WYX_UNIT_M, lengthM);
     // A trace that ends before the dark stretch can't be judged.
     if (floor.range.count == 0)
-        return fibre.db;
+        return fibre;
     const double aboveFloorDb =
         fibre.db - floor.db - decibels(static_cast<double>(fibre.range.count) / floor.range.count);
     if (!(aboveFloorDb >= leastAboveFloorDb))
-        kv::fail(origin, kv::status::failed, "The scatter of the internal fibre lies only ",
-                 kv::formatText("%.1f", aboveFloorDb),
-                 " dB above the noise floor, too little to set the instrument's level by. Please check the "
-                 "instrument and attempt the calibration again.");
-    return fibre.db;
+        kv::fail(
+            origin, kv::status::failed, "The scatter of the internal fibre lies only ",
+            kv::formatText("%.1f", aboveFloorDb),
+            " dB above the noise floor 4 to 5 m beyond the port, too little to set the instrument's level "
+            "by. Please disconnect everything from the instrument, check it and attempt the calibration "
+            "again.");
+    return fibre;
 }
 
-InternalLevels measureOpenPort()
+/// The correction of the laser's phase noise leaves the fibre's level too high by the square of the error
+/// that it took out, and a calibration scaled by it too low. On top of what the scans of the reflector cost,
+/// that may not take a later return loss beyond what a calibration may cost it.
+void checkPhaseNoise(SampleRange fibre, double reflectorErrorDb)
+{
+    if (!auxCorrectionEnabled())
+        return;
+    const double timeStepNs = loadedRecord(origin, calibrationReferenceSlot()).header.timeStepNs;
+    const double centreNs = (fibre.first + 0.5 * fibre.count) * timeStepNs;
+    const double raisedDb = decibels(1 + correctedPhaseErrorPowerAt(centreNs));
+    const double laterErrorDb = raisedDb + reflectorErrorDb;
+    if (!(laterErrorDb <= largestLaterErrorDb))
+        kv::fail(origin, kv::status::failed,
+                 "The correction of the laser's phase noise raises the level of the internal fibre by ",
+                 kv::formatText("%.2f", raisedDb), " dB, and with what the scans of the reference reflector ",
+                 "showed, later return losses would read up to ", kv::formatText("%.2f", laterErrorDb),
+                 " dB off. The laser may be noisy. Please attempt the calibration again.");
+}
+
+InternalLevels measureOpenPort(double reflectorErrorDb)
 {
     // Beyond the open port both channels see nothing but their own noise.
     const AlignmentCheck alignment = measureAlignment();
@@ -55,8 +79,9 @@ InternalLevels measureOpenPort()
     constexpr float fibreCentreM = -0.75F;
     constexpr float fibreLengthM = 0.5F;
     const double scatterDbPerM = getWlRefType() == WYX_WL_REF_1310 ? -71.5 : -73.5;
-    const float measuredDb = measureInternalFibreDb(fibreCentreM, fibreLengthM);
-    const double powerRatio = fibreLengthM * std::pow(10.0, (scatterDbPerM - measuredDb) / 10);
+    const RangeLevel measured = measureInternalFibre(fibreCentreM, fibreLengthM);
+    checkPhaseNoise(measured.range, reflectorErrorDb);
+    const double powerRatio = fibreLengthM * std::pow(10.0, (scatterDbPerM - measured.db) / 10);
     return {alignment, static_cast<float>(std::sqrt(powerRatio))};
 }
 
@@ -83,7 +108,7 @@ InternalLevels scaleAndActivate(Calibration& calibration)
     });
 
     activate(calibration);
-    const InternalLevels levels = measureOpenPort();
+    const InternalLevels levels = measureOpenPort(calibration.laterErrorDb);
     Calibration finished = scaled(calibration, levels.scale);
     activate(finished);
 

@@ -79,8 +79,9 @@ ChannelSpectra searchForGains(ReferenceScanner& scanner)
              "calibration again.");
 }
 
-/// Gains fitted to scans that disagree are wrong by about as much as the scans disagree, and ripple.
-void checkAgreement(const ChannelSpectra& gains, std::span<const ChannelSpectra> scans)
+/// Gains fitted to scans that disagree are wrong by about as much as the scans disagree, and ripple. Gives
+/// that error.
+double checkAgreement(const ChannelSpectra& gains, std::span<const ChannelSpectra> scans)
 {
     const double laterErrorDb =
         polarisationSpreadDb(gains, scans) + std::max(lostToRippleDb(gains.p), lostToRippleDb(gains.s));
@@ -91,6 +92,7 @@ void checkAgreement(const ChannelSpectra& gains, std::span<const ChannelSpectra>
                  kv::formatText("%.2f", laterErrorDb),
                  " dB off. The laser may be noisy, or the reflection may not be that of a single reflector. "
                  "Please attempt the calibration again.");
+    return laterErrorDb;
 }
 
 Calibration measureCurves()
@@ -102,13 +104,13 @@ Calibration measureCurves()
 
     ReferenceScanner scanner(record);
     ChannelSpectra gains = searchForGains(scanner);
-    checkAgreement(gains, scanner.spectra());
+    const double laterErrorDb = checkAgreement(gains, scanner.spectra());
     for (std::vector<float>* curve : {&gains.s, &gains.p})
         kvmath::replaceEndPoints(curve->data(), static_cast<std::uint32_t>(curve->size()), ringingPoints);
     record.time = kv::platform::localTime();
     record.pointCount = scanner.sampleCount();
 
-    Calibration calibration{record, std::move(gains.p), std::move(gains.s)};
+    Calibration calibration{record, std::move(gains.p), std::move(gains.s), laterErrorDb};
     if (!calibration.hasFiniteCurves())
         kv::fail(origin, kv::status::failed, "The reference scans give no usable calibration curves.");
     return calibration;

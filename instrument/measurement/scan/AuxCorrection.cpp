@@ -91,6 +91,21 @@ std::complex<float> scaleFactorAt(double delayNs)
     return std::complex<float>(amplitude * std::polar(1.0, phase));
 }
 
+/// Of the phase error of the last correction, at the auxiliary delay.
+double& lastPhaseErrorPower()
+{
+    static double power = 0;
+    return power;
+}
+
+double meanSquare(std::span<const float> values)
+{
+    double sum = 0;
+    for (const float value : values)
+        sum += double{value} * value;
+    return sum / static_cast<double>(values.size());
+}
+
 } // namespace
 
 bool auxCorrectionEnabled()
@@ -113,6 +128,12 @@ void correctAuxPhaseNoise(const Traces& traces, double timeStepNs)
     const Trace phaseError = calcAuxPhaseError(aux, timeStepNs);
     for (const Trace& trace : {traces.p, traces.s})
         applyAuxCorrection(0, trace, phaseError, static_cast<float>(timeStepNs));
+    lastPhaseErrorPower() = meanSquare(phaseError.real);
+}
+
+double correctedPhaseErrorPowerAt(double delayNs)
+{
+    return lastPhaseErrorPower() * std::norm(scaleFactorAt(delayNs));
 }
 
 Trace calcAuxPhaseError(std::span<float> aux, double timeStepNs)

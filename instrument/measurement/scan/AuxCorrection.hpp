@@ -19,6 +19,10 @@ bool auxCorrectionEnabled();
 /// Corrects the whole traces of the last standard scan, and uses up its auxiliary channel in the raw buffer.
 void correctAuxPhaseNoise(const Traces& traces, double timeStepNs);
 
+/// The mean square, in rad², of the phase error that the last correction took out at this delay. Taken out
+/// to first order, an error e leaves the power of every point 1 + e² times too high.
+double correctedPhaseErrorPowerAt(double delayNs);
+
 /// Turns the N samples of the auxiliary channel into its phase error, which lies at their start. Throws -2
 /// when the configured slice around the auxiliary delay does not lie within their spectrum.
 Trace calcAuxPhaseError(std::span<float> aux, double timeStepNs);

@@ -1,4 +1,5 @@
 #include "instrument/control/profile/ProfileRecord.hpp"
+#include "instrument/measurement/scan/AuxCorrection.hpp"
 #include "tests/instrument/measurement/Scanning.hpp"
 
 #include <wyx/settings.h>
@@ -215,6 +216,9 @@ TEST(PhaseNoiseCorrection, RestoresASmearedPeak)
         SetSensingFlag(0);
         EXPECT_EQ(scanPeak().index, point);
         EXPECT_LT(skirtDb(point, 5, 2000), smearedDb - 11);
+        // It knows the square of the error that it took out, which it adds to the power of every point.
+        const double noiseRad = 2 * std::numbers::pi * point * stepNs * 1e-9 * 0.3e6;
+        EXPECT_NEAR(wyx::correctedPhaseErrorPowerAt(point * stepNs), noiseRad * noiseRad, 0.002);
     }
 }
 
