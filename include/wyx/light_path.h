@@ -85,8 +85,9 @@ KV_API int LPA_AppyTolerances(uint8_t slot);
  * judged by those. Otherwise its features take the windows of their counterparts, and a feature of either
  * side without a counterpart fails the trace. Only the windows count: counterparts may differ in type.
  *
- * A reference that uses its maximum length ends the comparison with the last feature that begins within it.
- * Features that aren't judged have their pass value 0. */
+ * A reference that uses its maximum length ends the comparison once neither side has a feature left that
+ * begins within it, and no fibre stretch that begins beyond it is judged. Features that aren't judged have
+ * their pass value 0. */
 KV_API int LPA_CompareToReference(uint8_t referenceSlot, uint8_t traceSlot);
 
 /* The counterparts as that comparison finds them, A being the reference: *count pairs of feature indices or

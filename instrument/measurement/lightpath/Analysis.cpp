@@ -56,9 +56,9 @@ void analyse(const kv::Origin& origin, LPTrace& trace, const LPTrace& reference,
 {
     trace = reference;
     // A reference judges the link up to its maximum length; the general tolerances judge all of it.
-    const bool toMaxLength = !reference.generalTolerancesOnly && reference.useMaxLength;
     fillFeatures(origin, trace, calcLinkCurve(origin, stretch), reference.processing,
-                 toMaxLength ? reference.maxLengthM : std::numeric_limits<float>::infinity());
+                 reference.generalTolerancesOnly ? std::numeric_limits<float>::infinity()
+                                                 : reference.judgedToM());
     requireScatter(origin, trace);
     if (!trace.generalTolerancesOnly && reference.isBeyondMaxLength(trace.features.front().location))
         kv::fail(origin, kv::status::failed, "The stretch begins beyond the maximum length.");

@@ -93,7 +93,9 @@ void LPTrace::compareToReference(const LPTrace& reference)
         else
             windows = reference.features[pair.reference].windows;
     }
-    evalPassFlags(pairs.size());
+    // The stretch behind an event that begins within the maximum length may begin beyond it, and though it
+    // stands for its counterpart, there is nothing of it to judge.
+    evalPassFlags(pairs.size(), reference.judgedToM());
     passed = passed && allMatched;
 }
 

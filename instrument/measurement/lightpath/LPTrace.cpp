@@ -66,14 +66,16 @@ void LPTrace::setToleranceWindows()
                                                     : stretchWindows(features, i, tolerances);
 }
 
-void LPTrace::evalPassFlags(std::size_t count)
+void LPTrace::evalPassFlags(std::size_t count, float judgedToM)
 {
     count = std::min(count, features.size());
     passed = count > 0;
     for (std::size_t i = 0; i < features.size(); ++i) {
+        LPFeature& feature = features[i];
+        const bool judged = i < count && (feature.isEvent() || !(feature.location > judgedToM));
         const bool hidesEvents = firstUnlistedEventM && i + 1 == features.size();
-        features[i].pass = i < count && !hidesEvents && features[i].liesWithinWindows();
-        if (i < count && !features[i].pass)
+        feature.pass = judged && !hidesEvents && feature.liesWithinWindows();
+        if (judged && !feature.pass)
             passed = false;
     }
 }

@@ -5,6 +5,7 @@
 #include <KvCore/Guard.hpp>
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,10 +58,13 @@ struct LPTrace {
     std::string name;
     std::string outputPath;
 
-    [[nodiscard]] bool isBeyondMaxLength(float positionM) const
+    /// How far a comparison with this record as its reference judges a link.
+    [[nodiscard]] float judgedToM() const
     {
-        return useMaxLength && positionM > maxLengthM;
+        return useMaxLength ? maxLengthM : std::numeric_limits<float>::infinity();
     }
+
+    [[nodiscard]] bool isBeyondMaxLength(float positionM) const { return positionM > judgedToM(); }
 
     /// Leaves nothing of an earlier link: no features and no verdict.
     void clearFeatures();
@@ -71,8 +75,10 @@ struct LPTrace {
     /// From the general tolerances.
     void setToleranceWindows();
 
-    /// Judges the trace by its first features. Those behind them don't count, and don't pass either.
-    void evalPassFlags(std::size_t count = WYX_LP_MAX_FEATURES);
+    /// Judges the trace by its first features. Those behind them don't count, and don't pass either; nor does
+    /// a fibre stretch that begins beyond `judgedToM`, which has no part to judge.
+    void evalPassFlags(std::size_t count = WYX_LP_MAX_FEATURES,
+                       float judgedToM = std::numeric_limits<float>::infinity());
 
     void compareToReference(const LPTrace& reference);
 

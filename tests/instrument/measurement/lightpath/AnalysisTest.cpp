@@ -226,6 +226,28 @@ TEST_F(LightPathAnalysis, AStretchThatReachesPastTheMaximumLengthIsJudgedUpToIt)
     }
 }
 
+TEST_F(LightPathAnalysis, NothingOfTheStretchBehindAConnectorThatEndsBeyondTheMaximumLengthIsJudged)
+{
+    // The reference's connector at 7 m ends within 7.052 m, and so the stretch behind it begins within. The
+    // trace's lies 2 mm further on, well within its tolerance, and the stretch behind it begins beyond.
+    reflect(2000, -45);
+    reflect(7000, -50);
+    ASSERT_EQ(analyse(0, 9.0005).passed, 1);
+    LPA_CopyLPTrace(WYX_LP_UNDER_TEST, WYX_LP_REFERENCE);
+    LPA_StoreLPTraceInfo(WYX_LP_REFERENCE, 0, 5, "");
+    LPA_StoreMaxLength(WYX_LP_REFERENCE, 7.052, 1);
+
+    std::ranges::fill(amplitudes(), 1e-5F);
+    reflect(2000, -45);
+    reflect(7002, -50);
+    lose(8500, 0.8F);
+    const Verdict verdict = analyse(0, 9.0005);
+    EXPECT_EQ(verdict.passed, 1);
+    EXPECT_EQ(outlineOf(), "FPFPf");
+    EXPECT_NEAR(featuresOf().at(4).location, 7.053, 1e-5);
+    EXPECT_EQ(verdict.segmentCount, 4U);
+}
+
 TEST_F(LightPathAnalysis, OneThatCannotRunLeavesNoVerdict)
 {
     struct Case {

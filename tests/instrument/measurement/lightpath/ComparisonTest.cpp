@@ -58,7 +58,7 @@ TEST(LightPathComparison, EventsAreMatchedUpToTheMaximumLength)
         {{2, 4, 7, 8}, 5, true, "FPFPFpfpf"},
         {{2, 4}, 5, true, "FPFPF"},
         {{2, 4, 4.9, 6}, 5, false, "FPFPFpfpf"},
-        {{2, 6}, 5, false, "FPFPF", {3, 4}},
+        {{2, 6}, 5, false, "FPFPf", {3, 4}},
         {{2, 4, 6, 8}, 7, true, "FPFPFPFpf"},
     };
     storeList(WYX_LP_REFERENCE, linkWith({2, 4, 6}));
