@@ -102,19 +102,25 @@ double smallestChangeOfGap(const WlReference& lines)
 }
 
 /// Whether a line at this sample of the window is the one expected: each line beside it that the data show
-/// lies where the table puts it. Only a line whose neighbours all lie outside the data can't be checked.
+/// lies where the table puts it. A line whose neighbours all lie outside the data can't be checked, nor can
+/// a line and its neighbour be told apart where the gap between them and the gap beyond differ by more than
+/// a quarter: across the widest gap of each set and the first gap of the 1310 nm set. The search meets a
+/// line across those only when the laser is more than 1 nm off.
 bool isExpectedLine(const kv::Origin& origin, const GasCell& gasCell, std::uint32_t line, double sample)
 {
     const WlReference& lines = wlReference();
     // The wrong line puts a neighbour off by the least change of gap or more; the right one by a fit's error
-    // and the trigger delay's error times the gap, which this bears up to 0.5 % of the delay.
+    // and the trigger delay's error times the gap. Half the least change bears a delay that is 0.32 % off
+    // beside the widest gap of the 1550 nm set, 0.5 % to 1 % elsewhere in it and 1.7 % or more in the 1310 nm
+    // set; a delay 0.2 % off already places a scan up to 8 pm off, by the gap to its line.
     const double tolerance = smallestChangeOfGap(lines) / 2;
     for (const std::uint32_t neighbour : {line - 1, line + 1}) {
         if (neighbour >= lines.lines.size()) // also the one before line 0, which wraps
             continue;
         const double gap = samplesBetween(lines, line, neighbour);
         const double expected = sample + gap;
-        // A quarter of the gap to either side holds the neighbour, however wrong the line, and no other.
+        // A quarter of the gap to either side holds the neighbour and no other line, and also the line that a
+        // wrong one puts in its place wherever the gaps change by less than that.
         const double reach = std::abs(gap) / 4;
         const auto around = readWithin(gasCell, expected - reach, 2 * reach);
         const auto centre = around ? lineCentre(around->values) : std::nullopt;
