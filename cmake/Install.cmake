@@ -3,7 +3,8 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-# All five share one folder: wyx32 looks for the plug-in beside itself.
+# All five share one folder: wyx32 looks for the plug-in beside itself, by its plain name, so the plug-in alone
+# has no version in its name.
 install(TARGETS KvCore wyxGUI KvMath wyx32 EXPORT wyx INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(TARGETS UsbLink)
 # CMake would otherwise leave room in the run path by an empty entry, which the loader takes for the host's

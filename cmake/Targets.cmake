@@ -31,6 +31,14 @@ function(wyx_library target)
     endif()
 endfunction()
 
+# wyx_versioned(<target> <version>): a library that hosts link against. Its file carries the version, and its
+# name in the programs that it links (libwyx32.so.3) the major part, so that a program never loads a build
+# that is incompatible with the one it was built with; libwyx32.so leads to it at build time.
+function(wyx_versioned target version)
+    string(REGEX MATCH "^[0-9]+" major ${version})
+    set_target_properties(${target} PROPERTIES VERSION ${version} SOVERSION ${major})
+endfunction()
+
 # wyx_simulated_host(<target>): a program that runs on the simulated instrument. It lies beside the second
 # wyx32 and searches its own folder first, since the folder of the other libraries holds the real one.
 function(wyx_simulated_host target)

@@ -84,7 +84,7 @@ void scanMemory(Run& run)
 
 const Figure plain{"scan/4M", {.atMost = 2.5}, scanTime<0>};
 const Figure windowed{"scan/window/4M", {.atMost = 3}, scanTime<1>};
-const Figure longRange{"scan/long_range/4M", {.atMost = 22}, longRangeTime};
+const Figure longRange{"scan/long_range/4M", {.atMost = 10}, longRangeTime};
 const Figure memory{"scan/memory/4M", {.atMost = 1.4, .rounds = 1}, scanMemory};
 
 } // namespace

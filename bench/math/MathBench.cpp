@@ -77,6 +77,6 @@ const Figure smallTransform{"doFFT_32/4096", {.atMost = 1.4, .rounds = shortRoun
 const Figure largeTransform{"doFFT_32/4M", {.atMost = 1.4}, repeatTransform<points4M>};
 const Figure shiftSearch{"ShiftSegment/4096", {.atMost = 1.6, .rounds = shortRounds}, searchShift};
 const Figure median{"rolling_median/2M", {.atMost = 4}, rollMedian};
-const Figure sincLinearisation{"sinc_linearisation/4M", {.atMost = 10}, linearize};
+const Figure sincLinearisation{"sinc_linearisation/4M", {.atMost = 3}, linearize};
 
 } // namespace

@@ -33,30 +33,31 @@ constexpr auto sincSeries()
     return terms;
 }
 
-/// sin x / x, within a few times a Real's epsilon of the true value. The C library's sine would take most of
-/// a linearisation's time.
-template <class Real>
-[[gnu::always_inline]] inline Real sinc(Real x)
+/// sin x / x, within a few times a Value's epsilon of the true value. The C library's sine would take most of
+/// a linearisation's time. The angle is reduced to within π/2 in the precision of x, which keeps the value
+/// exact to a Value's precision however many turns x holds, and the series is summed in that of a Value.
+template <class Value, class Real>
+[[gnu::always_inline]] inline Value sinc(Real x)
 {
     constexpr Real epsilon = std::numeric_limits<Real>::epsilon();
     // Adding and removing this leaves the nearest whole number.
     constexpr Real rounder = Real(1.5) / epsilon;
-    constexpr auto series = sincSeries<Real>();
+    constexpr auto series = sincSeries<Value>();
 
     // The function is even, and the tiny addend makes 0 an ordinary argument.
     const Real angle = std::abs(x) + epsilon * epsilon;
     const Real halfTurns = (angle * std::numbers::inv_pi_v<Real> + rounder) - rounder;
-    const Real rest = angle - halfTurns * std::numbers::pi_v<Real>;
-    const Real odd = std::abs(halfTurns - 2 * ((halfTurns / 2 + rounder) - rounder));
+    const auto rest = static_cast<Value>(angle - halfTurns * std::numbers::pi_v<Real>);
+    const auto odd = static_cast<Value>(std::abs(halfTurns - 2 * ((halfTurns / 2 + rounder) - rounder)));
 
     // Two terms to a step, and the division beside the series, halve the chain of dependent operations.
-    const Real square = rest * rest;
-    Real sum = series[0] * square + series[1];
+    const Value square = rest * rest;
+    Value sum = series[0] * square + series[1];
     for (std::size_t k = 2; k < series.size(); k += 2)
         sum = sum * (square * square) + (series[k] * square + series[k + 1]);
 
     // Beyond this the angle has no fraction left, and the true value is below epsilon.
-    return zeroIf(angle > 1 / epsilon, (1 - 2 * odd) * rest / angle * sum);
+    return zeroIf(angle > 1 / epsilon, (1 - 2 * odd) * rest / static_cast<Value>(angle) * sum);
 }
 
 } // namespace kvmath

@@ -47,11 +47,47 @@ struct ChannelPair {
     Value p = 0;
 };
 
-/// The sum over the taps [first, end). Each measures its distance in the spacing that follows it.
+/// One over the spacing after each of a run of samples, which serves every grid point that the run reaches:
+/// a division for each sample rather than for each tap. A spacing that is too small gets 0.
+template <class Position>
+class Reciprocals {
+public:
+    static constexpr std::size_t capacity = 1024;
+
+    Reciprocals(std::span<const Position> positions, Position leastSpacing)
+        : positions_(positions), leastSpacing_(leastSpacing)
+    {
+    }
+
+    /// Those of the samples [first, end), which are at most the capacity and each have a next one.
+    [[gnu::always_inline]] const Position* of(std::size_t first, std::size_t end)
+    {
+        if (first < first_ || end > end_) [[unlikely]] {
+            first_ = first;
+            end_ = std::min(first + capacity, positions_.size() - 1);
+            const Position* position = &positions_[first];
+            for (std::size_t k = 0; k < end_ - first_; ++k) {
+                const Position spacing = position[k + 1] - position[k];
+                values_[k] = zeroIf(std::abs(spacing) < leastSpacing_, 1 / spacing);
+            }
+        }
+        return &values_[first - first_];
+    }
+
+private:
+    std::span<const Position> positions_;
+    Position leastSpacing_;
+    std::size_t first_ = 0;
+    std::size_t end_ = 0;
+    std::array<Position, capacity> values_;
+};
+
+/// The sum over the taps [first, end). Each measures its distance in the spacing that follows it, in the
+/// precision of the positions, and its weight is rounded to that of the values.
 template <class Position, class Value>
 [[gnu::always_inline]] inline ChannelPair<Value> sincSum(const Samples<Position, Value>& samples,
-                                                         Position target, std::size_t first, std::size_t end,
-                                                         Value leastSpacing)
+                                                         Reciprocals<Position>& reciprocals, Position target,
+                                                         std::size_t first, std::size_t end)
 {
     // The weights are computed ahead of their sum, so many at a time and in whole vectors.
     constexpr std::size_t tapsPerBatch = 32;
@@ -63,11 +99,11 @@ template <class Position, class Value>
         const std::size_t padded = std::min((taps + tapsPerVector - 1) / tapsPerVector * tapsPerVector,
                                             samples.positions.size() - 1 - first);
         const Position* position = &samples.positions[first];
+        const Position* perSpacing = reciprocals.of(first, first + padded);
         std::array<Value, tapsPerBatch> weights;
         for (std::size_t k = 0; k < padded; ++k) {
-            const auto spacing = static_cast<Value>(position[k + 1] - position[k]);
-            const Value weight = sinc(pi * static_cast<Value>(target - position[k]) / spacing);
-            weights[k] = zeroIf(std::abs(spacing) < leastSpacing, weight);
+            const auto weight = sinc<Value>(pi * ((target - position[k]) * perSpacing[k]));
+            weights[k] = zeroIf(perSpacing[k] == 0, weight);
         }
         for (std::size_t k = 0; k < taps; ++k) {
             sum.s += samples.s[first + k] * weights[k];
@@ -89,6 +125,7 @@ template <class Position, class Value>
     constexpr double hitTolerance = 0.001;
 
     const std::size_t count = samples.positions.size();
+    Reciprocals<Position> reciprocals(samples.positions, static_cast<Position>(kernel.leastSpacing));
     Position target = 0;
     std::size_t below = 0;
     for (std::size_t j = 0; j < count; ++j) {
@@ -106,7 +143,7 @@ template <class Position, class Value>
         else if (below + 1 >= endTap && hits(below + 1)) // No tap reaches this sample, such as the last.
             value = {samples.s[below + 1], samples.p[below + 1]};
         else
-            value = sincSum(samples, target, firstTap, endTap, static_cast<Value>(kernel.leastSpacing));
+            value = sincSum(samples, reciprocals, target, firstTap, endTap);
         work[j] = value.s;
         work[count + j] = value.p;
     }

@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <numbers>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -144,6 +146,71 @@ TEST(Linearisation, BothChannelsMoveOntoEqualStepsOfThePhase)
 {
     checkResampling(linearizeData_SincInterp_SandP_zyr);
     checkResampling(linearizeData_SincInterp_SandP32_zyr);
+}
+
+/// The resampling of one channel as it is defined: in the precision of the phase, by the C library's sine,
+/// and with each product rounded to float before it is added.
+template <class Real>
+std::vector<float> resampledAsDefined(const std::vector<Real>& phase, const std::vector<float>& values,
+                                      Real step)
+{
+    const int count = static_cast<int>(phase.size());
+    std::vector<float> out(count);
+    int j = 0;
+    for (int i = 0; i < count; ++i) {
+        const Real target = static_cast<float>(i) * step;
+        while (j < count - 1 && phase[j + 1] < target)
+            ++j;
+        if (std::abs(target - phase[j]) <= Real(0.001) * step) {
+            out[i] = values[j];
+            continue;
+        }
+        for (int k = std::max(j - 13, 0); k <= j + 12 && k < count - 1; ++k) {
+            const Real spacing = phase[k + 1] - phase[k];
+            const Real x =
+                ((target - phase[k]) / spacing) * Real{3.1415927F}; // single precision, as everywhere
+            const Real weight = std::abs(spacing) < Real(1e-6) ? 0
+                                : std::abs(x) < Real(1e-6)     ? 1
+                                                               : std::sin(x) / x;
+            out[i] += static_cast<float>(values[k] * weight);
+        }
+    }
+    return out;
+}
+
+template <class Real>
+void checkWeights(void (*resample)(const Real*, float*, float*, int32_t, float*, Real))
+{
+    // Hardly a grid point hits a sample, and the spacing swings by a tenth from one sample to the next.
+    constexpr int count = 20000;
+    constexpr Real step = 0.37;
+    const auto phase = tabulate<Real>(
+        count, [&](double i) { return step * (i + 40 * std::sin(i * 2e-4) + 0.05 * std::sin(0.7 * i)); });
+    // No grid point reaches two of the ones, so each result is a single weight, added to nothing but zeros.
+    auto first = tabulate<float>(count, [](double i) { return std::fmod(i, 40) == 0; });
+    auto second = tabulate<float>(count, [](double i) { return std::fmod(i, 40) == 17; });
+    const std::vector<float> firstDefined = resampledAsDefined(phase, first, step);
+    const std::vector<float> secondDefined = resampledAsDefined(phase, second, step);
+    std::vector<float> work(2 * count);
+
+    resample(phase.data(), first.data(), second.data(), count, work.data(), step);
+
+    // A weight comes within a few units of a float's last place. A float phase rounds the distance of a tap,
+    // which moves a weight by as much, as its slope is at most 1 per radian.
+    const auto allowed = [](float defined) {
+        constexpr double ulps = 6 * std::numeric_limits<float>::epsilon();
+        return ulps * (std::is_same_v<Real, double> ? std::abs(defined) : 1);
+    };
+    for (int i = 0; static_cast<float>(i) * step < phase[count - 14]; ++i) {
+        ASSERT_NEAR(first[i], firstDefined[i], allowed(firstDefined[i])) << i;
+        ASSERT_NEAR(second[i], secondDefined[i], allowed(secondDefined[i])) << i;
+    }
+}
+
+TEST(Linearisation, EachWeightHasThePrecisionOfThePhase)
+{
+    checkWeights(linearizeData_SincInterp_SandP_zyr);
+    checkWeights(linearizeData_SincInterp_SandP32_zyr);
 }
 
 TEST(Linearisation, ARebuiltPhaseAdvancesByATurnFromWrapToWrap)
