@@ -104,17 +104,26 @@ TEST_F(Events, NeighboursAreEachReportedOnce)
 
 TEST_F(Events, SideLobesAreNoEvents)
 {
-    for (const double db : {-15, -25, -35, -45, -55}) {
+    // A reflection between two samples, in glass whose light falls by `lossDb` one way from 5.9 m on. The
+    // loss dims the glass behind it, but not the lobes, which are the reflection's own.
+    const auto reflect = [&](double db, double lossDb) {
         for (std::size_t i = 0; i < points; ++i) {
             const double phase = std::numbers::pi * (static_cast<double>(i) - 5000.4);
-            setPoint(record, i, std::pow(10, db / 20) * std::sin(phase) / phase, 3e-6);
+            const double glass = i < 5900 ? 3e-6 : 3e-6 * std::pow(10, -lossDb / 10);
+            setPoint(record, i, std::pow(10, db / 20) * std::sin(phase) / phase, glass);
         }
+    };
+    for (const double db : {-15, -25, -35, -45, -55}) {
+        reflect(db, 0);
         EXPECT_THAT(search(), ElementsAre(ReflectionAt(5, db)));
+        // At 0.9 m the lobes of -25 dB outshine the glass by 16 dB and hide a loss; those of -35 dB by 6 dB,
+        // and must not.
+        reflect(db, 3);
+        if (db <= -35)
+            EXPECT_THAT(search(), ElementsAre(ReflectionAt(5, db), LossAt(5.9, -3))) << db;
+        else
+            EXPECT_THAT(search(), ElementsAre(ReflectionAt(5, db))) << db;
     }
-
-    multiply(record, 5900, points, [](double) { return 0.5; });
-    EXPECT_THAT(search(), ElementsAre(ReflectionAt(5, -55),
-                                      testing::Field(&Event::sizeDb, testing::FloatNear(-3, 0.2F))));
 }
 
 TEST_F(Events, TheSearchStaysInsideItsStretch)
