@@ -20,9 +20,14 @@ KV_API int setEventParams(float reflectionThresholdDb, float lossThresholdDb, fl
 
 /* The reflections from the strongest down and then the losses from the largest down, each once and at most
  * maxEvents together, which is the room in each array. A level is the summed power at the event. A size is
- * the one-way change of the summed power across it, negative for a loss. The side lobes of a strong
- * reflection are no events, and hide a loss that lies among them. Statuses: 0; -2 for a slot without a
- * measurement; -3 for a slot that the host doesn't have. */
+ * the one-way change of the summed power across it, negative for a loss.
+ *
+ * A reflection that lies between two samples spreads side lobes along the trace, much weaker where the scan
+ * used the frequency window. Their level follows from the reflection's peak, and they are no events. A loss
+ * among them is one where the power falls by more than they can make it fall, and its size is that of the
+ * power without them. So a splice is found just behind a connector; lobes that outshine the scatter by some
+ * 10 dB still hide one. Statuses: 0; -2 for a slot without a measurement; -3 for a slot that the host
+ * doesn't have. */
 KV_API int findEvents(uint8_t slot, uint32_t maxEvents, uint32_t* eventCount, uint8_t* type, float* positionM,
                       float* levelDb, float* sizeDb);
 

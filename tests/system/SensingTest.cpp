@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -106,6 +107,34 @@ TEST(Sensing, TheTemporalShiftGrowsAlongAStrainedStretch)
     EXPECT_EQ(std::tuple(minimumQuality, offsetFactor, chirpSpan, trialCount), std::tuple(2, 1, 20U, 1U));
 }
 
+struct Event {
+    std::uint8_t type;
+    float positionM;
+    float levelDb;
+    float sizeDb;
+};
+
+std::vector<Event> findEventsOf(std::uint8_t slot)
+{
+    constexpr std::uint32_t room = 20;
+    std::uint8_t types[room] = {};
+    float positionsM[room] = {}, levelsDb[room] = {}, sizesDb[room] = {};
+    std::uint32_t count = 0;
+    require(findEvents(slot, room, &count, types, positionsM, levelsDb, sizesDb));
+    std::vector<Event> events;
+    for (std::uint32_t i = 0; i < count; ++i)
+        events.push_back({types[i], positionsM[i], levelsDb[i], sizesDb[i]});
+    return events;
+}
+
+std::vector<std::uint8_t> typesOf(const std::vector<Event>& events)
+{
+    std::vector<std::uint8_t> types;
+    for (const Event& event : events)
+        types.push_back(event.type);
+    return types;
+}
+
 TEST(Events, ALinksReflectionsAndItsLossAreEachFoundOnce)
 {
     // Glass like the instrument's own, whose scatter sums to 3.5 dB below the default threshold.
@@ -116,21 +145,68 @@ TEST(Events, ALinksReflectionsAndItsLossAreEachFoundOnce)
     acquire(0, wideRange);
     setEventParams(-80, -1, 0.1F, 0.3F, 0.5F, 11.5F); // the defaults, within the link
 
-    constexpr std::uint32_t room = 20;
-    std::uint8_t types[room] = {};
-    float positionsM[room] = {}, levelsDb[room] = {}, sizesDb[room] = {};
-    std::uint32_t count = 0;
-    require(findEvents(0, room, &count, types, positionsM, levelsDb, sizesDb));
-
-    ASSERT_THAT(std::vector(types, types + count),
+    const std::vector<Event> events = findEventsOf(0);
+    ASSERT_THAT(typesOf(events),
                 testing::ElementsAre(WYX_EVENT_REFLECTION, WYX_EVENT_REFLECTION, WYX_EVENT_LOSS));
-    EXPECT_NEAR(positionsM[0], 10, 1e-4);
-    EXPECT_NEAR(levelsDb[0], -35 - 2 * 1.5, 0.2);
-    EXPECT_NEAR(positionsM[1], 2, 1e-4);
-    EXPECT_NEAR(levelsDb[1], -55, 0.2);
+    EXPECT_NEAR(events[0].positionM, 10, 1e-4);
+    EXPECT_NEAR(events[0].levelDb, -35 - 2 * 1.5, 0.2);
+    EXPECT_NEAR(events[1].positionM, 2, 1e-4);
+    EXPECT_NEAR(events[1].levelDb, -55, 0.2);
     // The size is the same wherever the two sums lie on either side of the loss.
-    EXPECT_NEAR(positionsM[2], 6, 0.15);
-    EXPECT_NEAR(sizesDb[2], -1.5, 0.25);
+    EXPECT_NEAR(events[2].positionM, 6, 0.15);
+    EXPECT_NEAR(events[2].sizeDb, -1.5, 0.25);
+}
+
+/// Near this place, where a reflection lies halfway between two samples of a scan over the narrow range. Its
+/// side lobes are then the strongest.
+double halfwayBetweenSamples(double nearM)
+{
+    const sim::Setup setup;
+    constexpr double samples = 131072;
+    const double stepNs = setup.optics.triggerDelayNs / samples;
+    const double nsPerM = 2 * setup.fibre.groupIndex / 0.299792458;
+    const double sample = std::floor((setup.optics.reflectionDelayNs + nsPerM * nearM) / stepNs);
+    return ((sample + 0.5) * stepNs - setup.optics.reflectionDelayNs) / nsPerM;
+}
+
+TEST(Events, ASpliceJustBehindAConnectorIsFoundAndItsSideLobesAreNoEvents)
+{
+    // Scatter that sums to 5 dB below the default threshold. Halfway between two samples, the connector's side
+    // lobes fall by more than the loss threshold for tens of centimetres behind it.
+    const sim::Fibre glass{.lengthM = 6, .scatterDbPerMm = -105};
+    startCalibrated({.fibre = glass});
+    setEventParams(-80, -1, 0.1F, 0.3F, 0.5F, 5.5F); // the defaults, within the glass
+    const double connectorM = halfwayBetweenSamples(2);
+
+    struct {
+        double returnLossDb;
+        double spliceBehindM; ///< 0 for none
+    } const cases[] = {{-45, 0},   {-45, 0.3}, {-45, 0.4}, {-40, 0},  {-40, 0.3},
+                       {-40, 0.5}, {-30, 0},   {-30, 0.6}, {-30, 0.8}};
+    for (const auto& [returnLossDb, spliceBehindM] : cases) {
+        sim::Fibre link = glass;
+        link.reflections = {{connectorM, returnLossDb}};
+        if (spliceBehindM > 0)
+            link.losses = {{connectorM + spliceBehindM, 1.5}};
+        sim::connect(link);
+        acquire();
+
+        const std::vector<Event> events = findEventsOf(0);
+        const auto expected = spliceBehindM > 0
+                                  ? std::vector<std::uint8_t>{WYX_EVENT_REFLECTION, WYX_EVENT_LOSS}
+                                  : std::vector<std::uint8_t>{WYX_EVENT_REFLECTION};
+        ASSERT_EQ(typesOf(events), expected)
+            << returnLossDb << " dB, splice " << spliceBehindM << " m behind";
+        EXPECT_NEAR(events[0].positionM, connectorM, 1e-3);
+        EXPECT_NEAR(events[0].levelDb, returnLossDb, 0.2);
+        if (spliceBehindM == 0)
+            continue;
+        // The sums on either side may lie anywhere around the splice. Their speckle makes a few tenths of a
+        // dB, and near the connector so does the beat of its lobes with those of its image.
+        EXPECT_NEAR(events[1].positionM, connectorM + spliceBehindM, 0.15) << returnLossDb;
+        EXPECT_NEAR(events[1].sizeDb, -1.5, 0.5)
+            << returnLossDb << " dB, splice " << spliceBehindM << " m behind";
+    }
 }
 
 } // namespace

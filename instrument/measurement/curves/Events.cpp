@@ -3,6 +3,7 @@
 #include "instrument/measurement/curves/BestFirst.hpp"
 #include "instrument/measurement/curves/Curves.hpp"
 #include "instrument/measurement/curves/ReturnLoss.hpp"
+#include "instrument/measurement/curves/SideLobes.hpp"
 #include "instrument/measurement/curves/WindowSums.hpp"
 #include "instrument/measurement/record/Slots.hpp"
 #include "instrument/measurement/record/XUnits.hpp"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <set>
 
@@ -29,6 +31,10 @@ struct EventParameters {
 };
 EventParameters parameters;
 
+/// Of the side lobes that a reflection's peak implies, the fraction by which they may differ: their beat with
+/// the scatter, and the error of the peak's offset that the scatter causes.
+constexpr float lobeUncertainty = 0.02F;
+
 struct Event {
     std::uint8_t type;
     float positionM;
@@ -36,38 +42,53 @@ struct Event {
     float sizeDb;
 };
 
-/// What calcIntegratedLoss would give at each position.
-void integrate(const ZyrMeas& record, std::span<const float> positionsM, std::span<float> levelsDb)
+/// With the windows that calcIntegratedLoss would take at each position.
+void forEachWindow(const ZyrMeas& record, std::span<const float> positionsM,
+                   const std::function<void(std::size_t, SampleRange)>& visit)
 {
-    WindowSums sums(record.traces());
-    record.forEachIndexRange(
-        positionsM, parameters.integrationLengthM, WYX_UNIT_M,
-        [&](std::size_t i, SampleRange window) { levelsDb[i] = static_cast<float>(sums.powerOf(window)); });
-    // The natural logarithm takes half the time of the decimal one.
-    for (float& level : levelsDb)
-        level = 10 * std::numbers::log10e_v<float> * std::log(level);
-
-    rememberIntegratedLoss(levelsDb.front());
-    rememberIntegratedLoss(levelsDb.back());
+    record.forEachIndexRange(positionsM, parameters.integrationLengthM, WYX_UNIT_M, visit);
 }
 
-/// By point of the searched range.
+// The natural logarithm and exponent take half the time of the decimal ones.
+constexpr float decibelsPerNeper = 10 * std::numbers::log10e_v<float>;
+
+float inDecibels(float power)
+{
+    return decibelsPerNeper * std::log(power);
+}
+
+float inPower(float decibels)
+{
+    return std::exp(decibels / decibelsPerNeper);
+}
+
+/// By point of the searched range, each level summed over the integration length.
 struct Profile {
     std::span<float> positionsM;
     std::span<float> power;
-    std::span<float> levelsDb; ///< summed over the integration length
+    std::span<float> levelsDb;
+    std::span<float> lobelessDb; ///< without the side lobes of the reflections found, on average
+    std::span<float> beatPower;  ///< of those lobes with the lobes of the reflections' images
 };
 
 /// In the record's scratch space: fresh memory of this size would cost more than the search.
 Profile calcProfile(const ZyrMeas& record, SampleRange range)
 {
     const std::span<float> extra = record.extraWorkArray(2 * std::size_t{range.count});
-    const Profile profile{extra.first(range.count), extra.last(range.count),
-                          record.workViews(range.count).s.real};
+    const Traces views = record.workViews(range.count);
+    const Profile profile{extra.first(range.count), extra.last(range.count), views.s.real, views.s.imag,
+                          views.p.real};
     const CurveRequest request{CurveId::linearAmplitude, Domain::time, range};
     CalcCurves(record, request, profile.power);
     calcXaxis(record, request, WYX_UNIT_M, profile.positionsM);
-    integrate(record, profile.positionsM, profile.levelsDb);
+
+    WindowSums sums(record.traces());
+    forEachWindow(record, profile.positionsM, [&](std::size_t i, SampleRange window) {
+        profile.levelsDb[i] = static_cast<float>(sums.powerOf(window));
+    });
+    std::ranges::transform(profile.levelsDb, profile.levelsDb.begin(), inDecibels);
+    rememberIntegratedLoss(profile.levelsDb.front());
+    rememberIntegratedLoss(profile.levelsDb.back());
     return profile;
 }
 
@@ -81,7 +102,9 @@ std::size_t pointsIn(float lengthM, const MeasHeader& header, std::size_t limit)
 class EventSearch {
 public:
     EventSearch(const ZyrMeas& record, SampleRange range, std::size_t maxEvents)
-        : profile_(calcProfile(record, range)), open_(range.count, 1), maxEvents_(maxEvents),
+        : record_(record), range_(range), profile_(calcProfile(record, range)),
+          lobes_(record.traces(), record.header.frequencyWindowApplied), unsearched_(range.count, 1),
+          open_(range.count, 1), beyondLobes_(range.count, 0), maxEvents_(maxEvents),
           reach_(pointsIn(parameters.eventWindowM, record.header, range.count) / 2),
           integration_(pointsIn(parameters.integrationLengthM, record.header, range.count))
     {
@@ -90,7 +113,7 @@ public:
     std::vector<Event> run()
     {
         findReflections();
-        closeSideLobes();
+        takeOutSideLobes();
         findLosses();
         return events_;
     }
@@ -120,44 +143,108 @@ private:
     void findReflections()
     {
         const auto level = [&](std::size_t i) {
-            return open_[i] ? profile_.levelsDb[i] : kv::noResult<float>;
+            return unsearched_[i] ? profile_.levelsDb[i] : kv::noResult<float>;
         };
         forEachBest(reach_, parameters.reflectionThresholdDb, level, [&](std::size_t strongest) {
             std::size_t peak = highestPointNear(strongest, reach_);
             // The event window may reach back to a stronger neighbour. What raised this sum lies closer.
             if (!isNewReflection(peak))
                 peak = highestPointNear(strongest, std::min(reach_, integration_));
-            if (isNewReflection(peak)) {
+            const Surroundings masked = around(peak, 2 * integration_);
+            close(masked, unsearched_);
+            // Side lobes are no reflection, and a loss among them must still be found.
+            if (isNewReflection(peak) && standsOutOfLobes(strongest)) {
                 reflections_.insert(peak);
-                report(WYX_EVENT_REFLECTION, peak);
+                lobes_.add(range_.first + peak);
+                report(WYX_EVENT_REFLECTION, peak, profile_.levelsDb);
+                close(masked, open_);
             }
-            close(around(peak, 2 * integration_));
         });
     }
 
-    /// Side lobes die away behind a reflection, which would pass for a loss. Unlike a loss, that fall sets in
-    /// at the reflection itself, so the points behind one are closed for as long as it goes on.
-    void closeSideLobes()
+    /// The side lobes of a strong reflection sum to more than the threshold far beyond what was closed around
+    /// it. So a reflection must stand out of the most that those of the stronger ones can be.
+    [[nodiscard]] bool standsOutOfLobes(std::size_t point) const
     {
-        std::size_t point = 0;
-        for (const std::size_t peak : reflections_)
-            for (point = std::max(point, peak + 2 * integration_); point < open_.size(); ++point) {
-                const std::size_t before = std::max(peak + integration_, point - std::min(point, 2 * reach_));
-                if (!(sizeBetween(before, point) < -std::abs(parameters.lossThresholdDb)))
-                    break;
-                open_[point] = 0;
-            }
+        double lobePower = 0;
+        double beatPower = 0;
+        const SampleRange window = windowAt(point);
+        for (std::size_t i = window.first; i < window.first + window.count; ++i) {
+            lobePower += lobes_.power(i);
+            beatPower += lobes_.beat(i);
+        }
+        const double rest =
+            inPower(profile_.levelsDb[point]) - (1 + lobeUncertainty) * (lobePower + std::abs(beatPower));
+        return inDecibels(static_cast<float>(rest)) > parameters.reflectionThresholdDb;
+    }
+
+    /// Of the samples that the level of a point sums.
+    [[nodiscard]] SampleRange windowAt(std::size_t point) const
+    {
+        SampleRange window;
+        forEachWindow(record_, profile_.positionsM.subspan(point, 1),
+                      [&](std::size_t, SampleRange found) { window = found; });
+        return window;
+    }
+
+    /// The side lobes of a reflection die away behind it, which would pass for a loss, and rise before it,
+    /// which would hide one. So the levels are summed once more without the lobes that the reflections found
+    /// imply.
+    void takeOutSideLobes()
+    {
+        if (reflections_.empty()) {
+            std::ranges::copy(profile_.levelsDb, profile_.lobelessDb.begin());
+            std::ranges::fill(beyondLobes_, 1);
+            return;
+        }
+        // The lobes' power first, and the level without it when the falls have been judged.
+        WindowSums<const SideLobes&> lobeSums(lobes_);
+        WindowSums beatSums(Beats{lobes_});
+        forEachWindow(record_, profile_.positionsM, [&](std::size_t i, SampleRange window) {
+            profile_.lobelessDb[i] = static_cast<float>(lobeSums.powerOf(window));
+            profile_.beatPower[i] = static_cast<float>(beatSums.powerOf(window));
+        });
+        std::vector<float> powers(open_.size());
+        std::ranges::transform(profile_.levelsDb, powers.begin(), inPower);
+        for (std::size_t i = reach_; i + reach_ < open_.size(); ++i)
+            beyondLobes_[i] = fallsBeyondLobes(powers, i - reach_, i + reach_);
+        for (std::size_t i = 0; i < open_.size(); ++i)
+            profile_.lobelessDb[i] = inDecibels(powers[i] - profile_.lobelessDb[i]);
+    }
+
+    struct Beats {
+        const SideLobes& lobes;
+        [[nodiscard]] double power(std::size_t sample) const { return lobes.beat(sample); }
+    };
+
+    /// Whether the level falls by more than the threshold from one point to the other whatever the phase of
+    /// the reflections' images, and with the most of their lobes before and the least behind.
+    [[nodiscard]] bool fallsBeyondLobes(std::span<const float> powers, std::size_t before,
+                                        std::size_t behind) const
+    {
+        const float fallingTo = inPower(2 * parameters.lossThresholdDb);
+        const auto rest = [&](std::size_t point, float phase, float uncertainty) {
+            const float lobes = profile_.lobelessDb[point] + phase * profile_.beatPower[point];
+            return powers[point] - (1 + uncertainty) * lobes;
+        };
+        for (const float phase : {-1.0F, 1.0F})
+            if (!(rest(behind, phase, -lobeUncertainty) < fallingTo * rest(before, phase, lobeUncertainty)))
+                return false;
+        return true;
     }
 
     void findLosses()
     {
         const auto loss = [&](std::size_t i) {
-            return open_[i - reach_] && open_[i] && open_[i + reach_] ? -sizeAt(i) : kv::noResult<float>;
+            const bool open = open_[i - reach_] && open_[i] && open_[i + reach_] && beyondLobes_[i];
+            return open && sizeAt(i, profile_.levelsDb) < parameters.lossThresholdDb
+                       ? -sizeAt(i, profile_.lobelessDb)
+                       : kv::noResult<float>;
         };
         const std::size_t margin = reach_ + integration_ / 2;
         forEachBest(margin, -parameters.lossThresholdDb, loss, [&](std::size_t steepest) {
-            report(WYX_EVENT_LOSS, steepest);
-            close(around(steepest, margin));
+            report(WYX_EVENT_LOSS, steepest, profile_.lobelessDb);
+            close(around(steepest, margin), open_);
         });
     }
 
@@ -178,31 +265,37 @@ private:
     {
         const Surroundings near = around(peak, integration_);
         for (std::size_t i = near.first; i < near.end; ++i)
-            if (!open_[i] && profile_.power[i] > profile_.power[peak])
+            if (!unsearched_[i] && profile_.power[i] > profile_.power[peak])
                 return false;
         return !reflections_.contains(peak);
     }
 
-    /// Halved, since the light passes there twice.
-    [[nodiscard]] float sizeBetween(std::size_t before, std::size_t behind) const
+    /// Across the event window, of one of the profile's levels. Halved, since the light passes there twice.
+    [[nodiscard]] float sizeAt(std::size_t point, std::span<const float> levelsDb) const
     {
-        return (profile_.levelsDb[behind] - profile_.levelsDb[before]) / 2;
+        const std::size_t before = point - std::min(point, reach_);
+        const std::size_t behind = std::min(point + reach_, open_.size() - 1);
+        return (levelsDb[behind] - levelsDb[before]) / 2;
     }
 
-    [[nodiscard]] float sizeAt(std::size_t point) const
+    void report(std::uint8_t type, std::size_t point, std::span<const float> sizesFrom)
     {
-        return sizeBetween(point - std::min(point, reach_), std::min(point + reach_, open_.size() - 1));
+        events_.push_back(
+            {type, profile_.positionsM[point], profile_.levelsDb[point], sizeAt(point, sizesFrom)});
     }
 
-    void report(std::uint8_t type, std::size_t point)
+    static void close(Surroundings points, std::vector<std::uint8_t>& mask)
     {
-        events_.push_back({type, profile_.positionsM[point], profile_.levelsDb[point], sizeAt(point)});
+        std::fill_n(&mask[points.first], points.end - points.first, 0);
     }
 
-    void close(Surroundings points) { std::fill_n(&open_[points.first], points.end - points.first, 0); }
-
+    const ZyrMeas& record_;
+    SampleRange range_;
     Profile profile_;
-    std::vector<std::uint8_t> open_; ///< 0 where an event has been dealt with
+    SideLobes lobes_;                       ///< of the reflections found
+    std::vector<std::uint8_t> unsearched_;  ///< 0 where reflections have been looked for
+    std::vector<std::uint8_t> open_;        ///< 0 where an event has been dealt with
+    std::vector<std::uint8_t> beyondLobes_; ///< 1 where a fall across the event window isn't side lobes
     std::size_t maxEvents_;
     std::size_t reach_; ///< half the event window, in points
     std::size_t integration_;

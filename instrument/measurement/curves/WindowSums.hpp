@@ -2,18 +2,22 @@
 
 #include "instrument/measurement/record/Traces.hpp"
 
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace wyx {
 
-/// The summed power of windows that move up a trace, at a cost that doesn't grow with their length.
+/// The summed power of windows that move up a trace, at a cost that doesn't grow with their length. The
+/// source gives the power at each sample, as traces do.
 ///
 /// A running sum that subtracts what leaves the window would keep the rounding error of a strong reflection,
 /// or a NaN, for the rest of the trace. Here each sum is a tail, added up backward from a split point, plus a
 /// head that grows forward from it.
+template <class Source>
 class WindowSums {
 public:
-    explicit WindowSums(ConstTraces traces) : traces_(traces) {}
+    explicit WindowSums(Source source) : source_(std::move(source)) {}
 
     /// The window must lie within the trace. One that moves backward is summed anew.
     double powerOf(SampleRange window)
@@ -24,7 +28,7 @@ public:
         if (window.first < tailsFirst_ || window.first >= tailsFirst_ + tails_.size() || end < headEnd_)
             splitAtEndOf(window);
         for (; headEnd_ < end; ++headEnd_)
-            head_ += traces_.power(headEnd_);
+            head_ += source_.power(headEnd_);
         return tails_[window.first - tailsFirst_] + head_;
     }
 
@@ -35,12 +39,12 @@ private:
         tails_.resize(window.count);
         double sum = 0;
         for (std::size_t i = tails_.size(); i-- > 0;)
-            tails_[i] = sum += traces_.power(tailsFirst_ + i);
+            tails_[i] = sum += source_.power(tailsFirst_ + i);
         headEnd_ = tailsFirst_ + tails_.size();
         head_ = 0;
     }
 
-    ConstTraces traces_;
+    Source source_;
     std::size_t tailsFirst_ = 0;
     std::vector<double> tails_;
     std::size_t headEnd_ = 0;

@@ -10,8 +10,6 @@
 namespace wyx {
 namespace {
 
-constexpr double pedestal = 0.01F;
-constexpr double depth = 0.99F;
 constexpr double unitPowerScale = 0.81921816F; // 1 / sqrt(1.49005)
 
 constexpr std::size_t blockLength = 1024;
@@ -39,7 +37,8 @@ void weigh(std::initializer_list<std::span<float>> signals, Combine combine)
         const double blockSine = std::sin(angleStep * static_cast<double>(first));
         for (std::size_t i = 0; i < blockLength; ++i) {
             const double cosine = blockCosine * cosines[i] - blockSine * sines[i];
-            weights[i] = static_cast<float>(unitPowerScale * (pedestal + depth * (1 - cosine)));
+            weights[i] = static_cast<float>(unitPowerScale *
+                                            (frequencyWindowPedestal + frequencyWindowDepth * (1 - cosine)));
         }
         for (const std::span<float> signal : signals) {
             const std::span<float> block = signal.subspan(first, std::min(blockLength, length - first));

@@ -8,6 +8,10 @@
 
 namespace wyx {
 
+/// Of the weights before they are scaled: the pedestal plus the depth times (1 - cos) over the sweep.
+inline constexpr double frequencyWindowPedestal = 0.01F;
+inline constexpr double frequencyWindowDepth = 0.99F;
+
 void applyFrequencyWindow(std::initializer_list<std::span<float>> signals);
 
 /// Divides by the window, which a spectrum of any length spans from end to end as the sweep did.

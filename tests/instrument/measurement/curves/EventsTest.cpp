@@ -104,17 +104,34 @@ TEST_F(Events, NeighboursAreEachReportedOnce)
 
 TEST_F(Events, SideLobesAreNoEvents)
 {
-    for (const double db : {-15, -25, -35, -45, -55}) {
+    // A reflection between two samples, in glass whose light falls by `lossDb` one way from 5.9 m on. The
+    // loss dims the glass behind it, but not the lobes, which are the reflection's own. A window of
+    // 1 + 0.99 cos over the sweep, scaled to a mean square of 1, adds half its depth of the same sinc shifted
+    // by a sample either way.
+    const auto reflect = [&](double db, double lossDb) {
+        const double depth = record.header.frequencyWindowApplied ? 0.99 : 0;
+        const auto sinc = [](double x) { return std::sin(std::numbers::pi * x) / (std::numbers::pi * x); };
         for (std::size_t i = 0; i < points; ++i) {
-            const double phase = std::numbers::pi * (static_cast<double>(i) - 5000.4);
-            setPoint(record, i, std::pow(10, db / 20) * std::sin(phase) / phase, 3e-6);
+            const double x = static_cast<double>(i) - 5000.4;
+            const double lobe =
+                (sinc(x) + depth / 2 * (sinc(x - 1) + sinc(x + 1))) / std::sqrt(1 + depth * depth / 2);
+            const double glass = i < 5900 ? 3e-6 : 3e-6 * std::pow(10, -lossDb / 10);
+            setPoint(record, i, std::pow(10, db / 20) * lobe, glass);
         }
-        EXPECT_THAT(search(), ElementsAre(ReflectionAt(5, db)));
-    }
-
-    multiply(record, 5900, points, [](double) { return 0.5; });
-    EXPECT_THAT(search(), ElementsAre(ReflectionAt(5, -55),
-                                      testing::Field(&Event::sizeDb, testing::FloatNear(-3, 0.2F))));
+    };
+    for (const bool windowed : {false, true})
+        for (const double db : {-15, -25, -35, -45, -55}) {
+            record.header.frequencyWindowApplied = windowed;
+            reflect(db, 0);
+            EXPECT_THAT(search(), ElementsAre(ReflectionAt(5, db))) << windowed;
+            // At 0.9 m the lobes of -25 dB outshine the glass by 16 dB and hide a loss; those of -35 dB by
+            // 6 dB, and must not. The window takes 40 dB off them.
+            reflect(db, 3);
+            if (windowed || db <= -35)
+                EXPECT_THAT(search(), ElementsAre(ReflectionAt(5, db), LossAt(5.9, -3))) << windowed << db;
+            else
+                EXPECT_THAT(search(), ElementsAre(ReflectionAt(5, db))) << db;
+        }
 }
 
 TEST_F(Events, TheSearchStaysInsideItsStretch)
