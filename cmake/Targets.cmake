@@ -31,12 +31,20 @@ function(wyx_library target)
     endif()
 endfunction()
 
-# wyx_versioned(<target> <version>): a library that hosts link against. Its file carries the version, and its
-# name in the programs that it links (libwyx32.so.3) the major part, so that a program never loads a build
-# that is incompatible with the one it was built with; libwyx32.so leads to it at build time.
+# wyx_versioned(<target> <major.minor.patch> [<source>]): a library that hosts link against. Its file carries the
+# version, and its name in the programs that it links (libwyx32.so.3) the major part, so that a program never
+# loads a build that is incompatible with the one it was built with; libwyx32.so leads to it at build time.
+# The source, where one is given, reports the version, and gets its numbers from here as LIBRARY_VERSION_MAJOR,
+# _MINOR and _PATCH: what a library says it is and what its file is called can't drift apart.
 function(wyx_versioned target version)
-    string(REGEX MATCH "^[0-9]+" major ${version})
-    set_target_properties(${target} PROPERTIES VERSION ${version} SOVERSION ${major})
+    if(NOT version MATCHES "^([0-9]+)\\.([0-9]+)\\.([0-9]+)$")
+        message(FATAL_ERROR "The version of ${target}, \"${version}\", is not major.minor.patch.")
+    endif()
+    set_target_properties(${target} PROPERTIES VERSION ${version} SOVERSION ${CMAKE_MATCH_1})
+    if(ARGC GREATER 2)
+        set_property(SOURCE ${ARGV2} APPEND PROPERTY COMPILE_DEFINITIONS LIBRARY_VERSION_MAJOR=${CMAKE_MATCH_1}
+                     LIBRARY_VERSION_MINOR=${CMAKE_MATCH_2} LIBRARY_VERSION_PATCH=${CMAKE_MATCH_3})
+    endif()
 endfunction()
 
 # wyx_simulated_host(<target>): a program that runs on the simulated instrument. It lies beside the second

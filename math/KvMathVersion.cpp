@@ -20,7 +20,8 @@ const kv::CountedInit versionLog{__AutoInitKvMathVersionLog_Count(), KvMathVersi
 
 kv::Version getKvMathVersion()
 {
-    return {0, 9, 0, 2001, 1, 1};
+    // The numbers of the release come from the build, which names the library's file by them.
+    return {LIBRARY_VERSION_MAJOR, LIBRARY_VERSION_MINOR, LIBRARY_VERSION_PATCH, 2001, 1, 1};
 }
 
 unsigned& __AutoInitKvMathVersionLog_Count()

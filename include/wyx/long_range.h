@@ -38,8 +38,8 @@ KV_API void calcDutPhase(double* phase, double* work, int32_t count, double devi
                          double referenceDelay, double sampleRate);
 
 /* Replace two channels, sampled at the count rising phases, by their values at 0, step, 2 step and so on,
- * from 26 sinc terms each. The terms' distances and weights are as precise as the phase; the sums are in
- * float. work has 2 count elements. */
+ * from 26 sinc terms each. Each term's distance is taken in the precision of the phase, its weight and the
+ * sums in float. work has 2 count elements. */
 KV_API void linearizeData_SincInterp_SandP_zyr(const double* phase, float* first, float* second,
                                                int32_t count, float* work, double step);
 KV_API void linearizeData_SincInterp_SandP32_zyr(const float* phase, float* first, float* second,

@@ -22,7 +22,8 @@ const kv::CountedInit versionLog{__AutoInitZYRVersionLog_Count(), ZYRVersionLog:
 
 kv::Version getZYRVersion()
 {
-    return {3, 3, 0, 2001, 1, 1};
+    // The numbers of the release come from the build, which names the library's file by them.
+    return {LIBRARY_VERSION_MAJOR, LIBRARY_VERSION_MINOR, LIBRARY_VERSION_PATCH, 2001, 1, 1};
 }
 
 unsigned& __AutoInitZYRVersionLog_Count()

@@ -195,11 +195,15 @@ void checkWeights(void (*resample)(const Real*, float*, float*, int32_t, float*,
 
     resample(phase.data(), first.data(), second.data(), count, work.data(), step);
 
-    // A weight comes within a few units of a float's last place. A float phase rounds the distance of a tap,
-    // which moves a weight by as much, as its slope is at most 1 per radian.
+    // A weight's series is summed in float: against the defined weight it carries the roundings of the
+    // reduced angle, the angle, the series and its four operations, and that of the defined value, under 4 of
+    // the units here relative to the weight. A double phase reduces the angle before anything is rounded, so
+    // that this holds even beside a zero. A float phase rounds the angle as well, the two ways apart by up
+    // to 2.5 units relative to it; as x sinc'(x) stays within about 1, and nears 0 where a weight nears 1,
+    // that moves a weight by as much in absolute terms, and by less than 6 units with the rest.
     const auto allowed = [](float defined) {
-        constexpr double ulps = 6 * std::numeric_limits<float>::epsilon();
-        return ulps * (std::is_same_v<Real, double> ? std::abs(defined) : 1);
+        constexpr double units = 6 * std::numeric_limits<float>::epsilon();
+        return units * (std::is_same_v<Real, double> ? std::abs(defined) : 1);
     };
     for (int i = 0; static_cast<float>(i) * step < phase[count - 14]; ++i) {
         ASSERT_NEAR(first[i], firstDefined[i], allowed(firstDefined[i])) << i;
@@ -207,7 +211,7 @@ void checkWeights(void (*resample)(const Real*, float*, float*, int32_t, float*,
     }
 }
 
-TEST(Linearisation, EachWeightHasThePrecisionOfThePhase)
+TEST(Linearisation, EachTapIsPlacedInThePrecisionOfThePhase)
 {
     checkWeights(linearizeData_SincInterp_SandP_zyr);
     checkWeights(linearizeData_SincInterp_SandP32_zyr);
