@@ -181,20 +181,23 @@ TEST(Events, ASpliceJustBehindAConnectorIsFoundWhereItsSizeIsKnownAndItsSideLobe
     // Behind -30 dB the lobes at 0.6 m outshine the scatter by 9 dB, at 0.8 m by 7 dB. The connector lies
     // 4.2 m from zero delay, and its image at the negative delay beats with them by up to
     // 2 x 0.6 / (2 x 4.2 + 0.6) of them, for all that its phase shows: a splice's size there is unknown by
-    // more than a dB.
+    // more than a dB. The frequency window takes 40 dB off the lobes.
     struct {
         double returnLossDb;
         double spliceBehindM; ///< 0 for none
         bool found;
-    } const cases[] = {{-45, 0, false},   {-45, 0.3, true}, {-45, 0.4, true}, {-40, 0, false},
-                       {-40, 0.3, true},  {-40, 0.5, true}, {-30, 0, false},  {-30, 0.6, false},
-                       {-30, 0.8, false}, {-20, 0, false},  {-20, 1.5, false}};
-    for (const auto& [returnLossDb, spliceBehindM, found] : cases) {
+        std::uint8_t windowed = 0;
+    } const cases[] = {{-45, 0, false},    {-45, 0.3, true}, {-45, 0.4, true},  {-40, 0, false},
+                       {-40, 0.3, true},   {-40, 0.5, true}, {-30, 0, false},   {-30, 0.6, false},
+                       {-30, 0.8, false},  {-20, 0, false},  {-20, 1.5, false}, {-15, 0, false, 1},
+                       {-15, 0.3, true, 1}};
+    for (const auto& [returnLossDb, spliceBehindM, found, windowed] : cases) {
         sim::Fibre link = glass;
         link.reflections = {{connectorM, returnLossDb}};
         if (spliceBehindM > 0)
             link.losses = {{connectorM + spliceBehindM, 1.5}};
         sim::connect(link);
+        require(ZYRSDK_SetFreqFilterFlag(windowed));
         acquire();
 
         const std::vector<Event> events = findEventsOf(0);
