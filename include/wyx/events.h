@@ -24,7 +24,8 @@ KV_API int setEventParams(float reflectionThresholdDb, float lossThresholdDb, fl
  *
  * A reflection that lies between two samples spreads side lobes along the trace, much weaker where the scan
  * used the frequency window. Their level follows from the reflection's peak, up to their beat with the lobes
- * of its image at the negative delay, whose phase the trace doesn't show. They are no events. A loss among
+ * of its image at the negative delay, whose phase the trace doesn't show. They are no events, but a sharp
+ * peak among them is a reflection, however little of its sum they leave above the threshold. A loss among
  * them is one where the power falls by more than they can make it fall, and its size is that of the power
  * without them; it is reported only where they leave that size known to a quarter of a dB, so lobes that
  * outshine the scatter by a few dB still hide one. Where they can't reach a thousandth of the power, the

@@ -46,6 +46,21 @@ constexpr float negligibleLobeShare = 1e-3F;
 /// any size. Beyond it the size isn't known, and the loss stays hidden.
 constexpr float lossSizeSpreadDb = 0.5F;
 
+/// Of a sample's power over the mean of the window around it, more than the speckle reaches but once in
+/// millions of windows.
+constexpr double speckleCrest = 10;
+
+/// That lobes of this power, beating with their images by up to `beat`, can put into a level.
+double mostOfLobes(double power, double beat)
+{
+    return (1 + lobeUncertainty) * (power + std::abs(beat));
+}
+
+bool negligible(double lobes, double level)
+{
+    return lobes < negligibleLobeShare * level;
+}
+
 struct Event {
     std::uint8_t type;
     float positionM;
@@ -172,7 +187,7 @@ private:
             const Surroundings masked = around(peak, 2 * integration_);
             close(masked, unsearched_);
             // Side lobes are no reflection, and a loss among them must still be found.
-            if (isNewReflection(peak) && standsOutOfLobes(strongest)) {
+            if (isNewReflection(peak) && standsOutOfLobes(strongest, peak)) {
                 reflections_.insert(peak);
                 lobes_.add(range_.first + peak);
                 report(WYX_EVENT_REFLECTION, peak, profile_.levelsDb);
@@ -183,7 +198,7 @@ private:
 
     /// The side lobes of a strong reflection sum to more than the threshold far beyond what was closed around
     /// it. So a reflection must stand out of the most that those of the stronger ones can be.
-    [[nodiscard]] bool standsOutOfLobes(std::size_t point) const
+    [[nodiscard]] bool standsOutOfLobes(std::size_t point, std::size_t peak) const
     {
         double lobePower = 0;
         double beatPower = 0;
@@ -192,9 +207,17 @@ private:
             lobePower += lobes_.power(i);
             beatPower += lobes_.beat(i);
         }
-        const double rest =
-            inPower(profile_.levelsDb[point]) - (1 + lobeUncertainty) * (lobePower + std::abs(beatPower));
-        return inDecibels(static_cast<float>(rest)) > parameters.reflectionThresholdDb;
+        // Its level is above the threshold already.
+        const double level = inPower(profile_.levelsDb[point]);
+        const double lobes = mostOfLobes(lobePower, beatPower);
+        if (negligible(lobes, level) ||
+            inDecibels(static_cast<float>(level - lobes)) > parameters.reflectionThresholdDb)
+            return true;
+        // A weak reflection among the lobes is one all the same, or its fall would pass for a loss: a sample
+        // that holds more of the window's power than the lobes, which change slowly, or the speckle put into
+        // one.
+        const double sample = record_.traces().power(range_.first + peak);
+        return sample * static_cast<double>(window.count) > speckleCrest * level;
     }
 
     /// Of the samples that the level of a point sums.
@@ -243,9 +266,7 @@ private:
     /// holds their power.
     [[nodiscard]] bool lobesMatter(std::span<const float> powers, std::size_t point) const
     {
-        const float most =
-            (1 + lobeUncertainty) * (profile_.lobelessDb[point] + std::abs(profile_.beatPower[point]));
-        return !(most < negligibleLobeShare * powers[point]);
+        return !negligible(mostOfLobes(profile_.lobelessDb[point], profile_.beatPower[point]), powers[point]);
     }
 
     struct Beats {

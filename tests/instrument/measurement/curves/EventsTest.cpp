@@ -161,24 +161,34 @@ TEST_F(Events, SideLobesAreNoEvents)
             }
 }
 
-TEST_F(Events, ALossBeyondTheReachOfTheLobesKeepsItsSize)
+/// Of a window of the default integration length centred there.
+float integratedDb(float positionM)
+{
+    float db = 0;
+    uint32_t index = 0;
+    uint8_t warning = 0;
+    calcIntegratedLoss_sgl(0, 0, positionM, WYX_UNIT_M, 0.1F, &db, &index, &index, &warning);
+    return db;
+}
+
+TEST_F(Events, BeyondTheReachOfTheLobesTheSearchIsThePlainOne)
 {
     // The lobes of -70 dB at 1 m put a ten-thousandth of the glass's power into it at 6 m.
     setEventParams(-80, -1, 0.1F, 0.3F, 0, 0);
     lay(record, {1000.4, -70}, 6000, 3);
-    const std::vector<Event> events = search();
+    std::vector<Event> events = search();
     ASSERT_THAT(events, ElementsAre(ReflectionAt(1, -70), LossAt(6, -3)));
-
     // The size is the half-difference of the integrated power half an event window on either side.
-    const auto levelAt = [](float positionM) {
-        float db = 0;
-        uint32_t index = 0;
-        uint8_t warning = 0;
-        calcIntegratedLoss_sgl(0, 0, positionM, WYX_UNIT_M, 0.1F, &db, &index, &index, &warning);
-        return db;
-    };
     const float positionM = events[1].positionM;
-    EXPECT_NEAR(events[1].sizeDb, (levelAt(positionM + 0.15F) - levelAt(positionM - 0.15F)) / 2, 1e-4);
+    EXPECT_NEAR(events[1].sizeDb, (integratedDb(positionM + 0.15F) - integratedDb(positionM - 0.15F)) / 2,
+                1e-4);
+
+    // Those of -55 dB at 1 m put some five ten-thousandths into the level at 4 m, of -79 dB and the glass
+    // around it, which must pass a threshold just below it.
+    lay(record, {1000.4, -55}, points, 0);
+    reflect(4000, -79);
+    setEventParams(integratedDb(4) - 1e-3F, -1, 0.1F, 0.3F, 0, 0);
+    EXPECT_THAT(search(), ElementsAre(ReflectionAt(1, -55), ReflectionAt(4, -78.7)));
 }
 
 TEST_F(Events, TheSearchStaysInsideItsStretch)
