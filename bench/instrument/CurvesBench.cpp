@@ -59,7 +59,9 @@ void events(Run& run)
 {
     test::bindSmallSlots(points4M);
     wyx::ZyrMeas& record = loadScatter(0);
-    test::setLevel(record, 300000, 300001, -15);
+    // Between two samples, so that its side lobes reach the whole trace and the search weighs them
+    // everywhere.
+    test::setLevel(record, 300000, 300002, -15);
     test::multiply(record, 1500000, points2M, [](double) { return 0.5; });
     constexpr float integrationLengthM = integrationLengthMm / 1000.0F;
     setEventParams(-55, -2, integrationLengthM, 3 * integrationLengthM, 0, 0);

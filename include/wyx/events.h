@@ -23,10 +23,13 @@ KV_API int setEventParams(float reflectionThresholdDb, float lossThresholdDb, fl
  * the one-way change of the summed power across it, negative for a loss.
  *
  * A reflection that lies between two samples spreads side lobes along the trace, much weaker where the scan
- * used the frequency window. Their level follows from the reflection's peak, and they are no events. A loss
- * among them is one where the power falls by more than they can make it fall, and its size is that of the
- * power without them. So a splice is found just behind a connector; lobes that outshine the scatter by some
- * 10 dB still hide one. Statuses: 0; -2 for a slot without a measurement; -3 for a slot that the host
+ * used the frequency window. Their level follows from the reflection's peak, up to their beat with the lobes
+ * of its image at the negative delay, whose phase the trace doesn't show. They are no events, but a sharp
+ * peak among them is a reflection, however little of its sum they leave above the threshold. A loss among
+ * them is one where the power falls by more than they can make it fall, and its size is that of the power
+ * without them; it is reported only where they leave that size known to a quarter of a dB, so lobes that
+ * outshine the scatter by a few dB still hide one. Where they can't reach a thousandth of the power, the
+ * search is the plain one. Statuses: 0; -2 for a slot without a measurement; -3 for a slot that the host
  * doesn't have. */
 KV_API int findEvents(uint8_t slot, uint32_t maxEvents, uint32_t* eventCount, uint8_t* type, float* positionM,
                       float* levelDb, float* sizeDb);

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <set>
 
@@ -31,9 +32,34 @@ struct EventParameters {
 };
 EventParameters parameters;
 
-/// Of the side lobes that a reflection's peak implies, the fraction by which they may differ: their beat with
-/// the scatter, and the error of the peak's offset that the scatter causes.
+/// Of the side lobes that a reflection's peak implies, the fraction by which they may differ: the error of
+/// the peak's offset that the scatter under it causes. Their beat with the scatter is noise like the
+/// scatter's own speckle, which every size bears.
 constexpr float lobeUncertainty = 0.02F;
+
+/// Lobes that can't be more than this share of a level leave it as it is: they change it by less than 0.005
+/// dB, far less than the scatter's speckle does.
+constexpr float negligibleLobeShare = 1e-3F;
+
+/// The widest range, in dB, in which the lobes' uncertainty and the unknown phase of the reflections' images
+/// may leave the size of a loss among them: a quarter of a dB either way, about what the speckle leaves of
+/// any size. Beyond it the size isn't known, and the loss stays hidden.
+constexpr float lossSizeSpreadDb = 0.5F;
+
+/// Of a sample's power over the mean of the window around it, more than the speckle reaches but once in
+/// millions of windows.
+constexpr double speckleCrest = 10;
+
+/// That lobes of this power, beating with their images by up to `beat`, can put into a level.
+double mostOfLobes(double power, double beat)
+{
+    return (1 + lobeUncertainty) * (power + std::abs(beat));
+}
+
+bool negligible(double lobes, double level)
+{
+    return lobes < negligibleLobeShare * level;
+}
 
 struct Event {
     std::uint8_t type;
@@ -99,14 +125,22 @@ std::size_t pointsIn(float lengthM, const MeasHeader& header, std::size_t limit)
     return kv::truncateChecked<std::size_t>(std::min(points, static_cast<double>(limit))).value_or(0);
 }
 
+/// Across the event window, below the loss threshold.
+enum class Fall : std::uint8_t {
+    lobes,  ///< or one that side lobes can make
+    sized,  ///< beyond what side lobes can make, and by a size that they leave known
+    unsized ///< beyond what side lobes can make, by a size that they leave unknown
+};
+
 class EventSearch {
 public:
     EventSearch(const ZyrMeas& record, SampleRange range, std::size_t maxEvents)
         : record_(record), range_(range), profile_(calcProfile(record, range)),
           lobes_(record.traces(), record.header.frequencyWindowApplied), unsearched_(range.count, 1),
-          open_(range.count, 1), beyondLobes_(range.count, 0), maxEvents_(maxEvents),
+          open_(range.count, 1), falls_(range.count, Fall::lobes), maxEvents_(maxEvents),
           reach_(pointsIn(parameters.eventWindowM, record.header, range.count) / 2),
-          integration_(pointsIn(parameters.integrationLengthM, record.header, range.count))
+          integration_(pointsIn(parameters.integrationLengthM, record.header, range.count)),
+          lossRatio_(inPower(2 * parameters.lossThresholdDb)), spreadRatio_(inPower(2 * lossSizeSpreadDb))
     {
     }
 
@@ -153,7 +187,7 @@ private:
             const Surroundings masked = around(peak, 2 * integration_);
             close(masked, unsearched_);
             // Side lobes are no reflection, and a loss among them must still be found.
-            if (isNewReflection(peak) && standsOutOfLobes(strongest)) {
+            if (isNewReflection(peak) && standsOutOfLobes(strongest, peak)) {
                 reflections_.insert(peak);
                 lobes_.add(range_.first + peak);
                 report(WYX_EVENT_REFLECTION, peak, profile_.levelsDb);
@@ -164,7 +198,7 @@ private:
 
     /// The side lobes of a strong reflection sum to more than the threshold far beyond what was closed around
     /// it. So a reflection must stand out of the most that those of the stronger ones can be.
-    [[nodiscard]] bool standsOutOfLobes(std::size_t point) const
+    [[nodiscard]] bool standsOutOfLobes(std::size_t point, std::size_t peak) const
     {
         double lobePower = 0;
         double beatPower = 0;
@@ -173,9 +207,17 @@ private:
             lobePower += lobes_.power(i);
             beatPower += lobes_.beat(i);
         }
-        const double rest =
-            inPower(profile_.levelsDb[point]) - (1 + lobeUncertainty) * (lobePower + std::abs(beatPower));
-        return inDecibels(static_cast<float>(rest)) > parameters.reflectionThresholdDb;
+        // Its level is above the threshold already.
+        const double level = inPower(profile_.levelsDb[point]);
+        const double lobes = mostOfLobes(lobePower, beatPower);
+        if (negligible(lobes, level) ||
+            inDecibels(static_cast<float>(level - lobes)) > parameters.reflectionThresholdDb)
+            return true;
+        // A weak reflection among the lobes is one all the same, or its fall would pass for a loss: a sample
+        // that holds more of the window's power than the lobes, which change slowly, or the speckle put into
+        // one.
+        const double sample = record_.traces().power(range_.first + peak);
+        return sample * static_cast<double>(window.count) > speckleCrest * level;
     }
 
     /// Of the samples that the level of a point sums.
@@ -194,7 +236,7 @@ private:
     {
         if (reflections_.empty()) {
             std::ranges::copy(profile_.levelsDb, profile_.lobelessDb.begin());
-            std::ranges::fill(beyondLobes_, 1);
+            std::ranges::fill(falls_, Fall::sized);
             return;
         }
         // The lobes' power first, and the level without it when the falls have been judged.
@@ -206,10 +248,25 @@ private:
         });
         std::vector<float> powers(open_.size());
         std::ranges::transform(profile_.levelsDb, powers.begin(), inPower);
-        for (std::size_t i = reach_; i + reach_ < open_.size(); ++i)
-            beyondLobes_[i] = fallsBeyondLobes(powers, i - reach_, i + reach_);
+        for (std::size_t i = reach_; i + reach_ < open_.size(); ++i) {
+            const std::size_t before = i - reach_;
+            const std::size_t behind = i + reach_;
+            falls_[i] = lobesMatter(powers, before) || lobesMatter(powers, behind)
+                            ? fallAmongLobes(powers, before, behind)
+                            : Fall::sized;
+        }
         for (std::size_t i = 0; i < open_.size(); ++i)
-            profile_.lobelessDb[i] = inDecibels(powers[i] - profile_.lobelessDb[i]);
+            if (lobesMatter(powers, i))
+                profile_.lobelessDb[i] = inDecibels(powers[i] - profile_.lobelessDb[i]);
+            else
+                profile_.lobelessDb[i] = profile_.levelsDb[i];
+    }
+
+    /// Whether the most that the lobes can be is more than a trace of a point's level, while lobelessDb still
+    /// holds their power.
+    [[nodiscard]] bool lobesMatter(std::span<const float> powers, std::size_t point) const
+    {
+        return !negligible(mostOfLobes(profile_.lobelessDb[point], profile_.beatPower[point]), powers[point]);
     }
 
     struct Beats {
@@ -217,33 +274,45 @@ private:
         [[nodiscard]] double power(std::size_t sample) const { return lobes.beat(sample); }
     };
 
-    /// Whether the level falls by more than the threshold from one point to the other whatever the phase of
-    /// the reflections' images, and with the most of their lobes before and the least behind.
-    [[nodiscard]] bool fallsBeyondLobes(std::span<const float> powers, std::size_t before,
-                                        std::size_t behind) const
+    /// Of the level from one point to another, for the two extremes of the phase of the reflections' images,
+    /// each with the most of their lobes on one side and the least on the other.
+    [[nodiscard]] Fall fallAmongLobes(std::span<const float> powers, std::size_t before,
+                                      std::size_t behind) const
     {
-        const float fallingTo = inPower(2 * parameters.lossThresholdDb);
         const auto rest = [&](std::size_t point, float phase, float uncertainty) {
             const float lobes = profile_.lobelessDb[point] + phase * profile_.beatPower[point];
             return powers[point] - (1 + uncertainty) * lobes;
         };
+        // As ratios of the power behind to that before, which the sizes are halved decibels of.
+        float steepest = std::numeric_limits<float>::infinity();
+        float flattest = 0;
         for (const float phase : {-1.0F, 1.0F})
-            if (!(rest(behind, phase, -lobeUncertainty) < fallingTo * rest(before, phase, lobeUncertainty)))
-                return false;
-        return true;
+            for (const float side : {-1.0F, 1.0F}) {
+                const float from = rest(before, phase, side * lobeUncertainty);
+                if (!(from > 0))
+                    return Fall::lobes;
+                const float ratio = std::max(rest(behind, phase, -side * lobeUncertainty), 0.0F) / from;
+                steepest = std::min(steepest, ratio);
+                flattest = std::max(flattest, ratio);
+            }
+        if (!(flattest < lossRatio_))
+            return Fall::lobes;
+        return steepest > 0 && flattest <= spreadRatio_ * steepest ? Fall::sized : Fall::unsized;
     }
 
     void findLosses()
     {
         const auto loss = [&](std::size_t i) {
-            const bool open = open_[i - reach_] && open_[i] && open_[i + reach_] && beyondLobes_[i];
+            const bool open = open_[i - reach_] && open_[i] && open_[i + reach_] && falls_[i] != Fall::lobes;
             return open && sizeAt(i, profile_.levelsDb) < parameters.lossThresholdDb
                        ? -sizeAt(i, profile_.lobelessDb)
                        : kv::noResult<float>;
         };
         const std::size_t margin = reach_ + integration_ / 2;
         forEachBest(margin, -parameters.lossThresholdDb, loss, [&](std::size_t steepest) {
-            report(WYX_EVENT_LOSS, steepest, profile_.lobelessDb);
+            // A loss whose size isn't known is no less there: it is kept from passing for a smaller one.
+            if (falls_[steepest] == Fall::sized)
+                report(WYX_EVENT_LOSS, steepest, profile_.lobelessDb);
             close(around(steepest, margin), open_);
         });
     }
@@ -292,13 +361,15 @@ private:
     const ZyrMeas& record_;
     SampleRange range_;
     Profile profile_;
-    SideLobes lobes_;                       ///< of the reflections found
-    std::vector<std::uint8_t> unsearched_;  ///< 0 where reflections have been looked for
-    std::vector<std::uint8_t> open_;        ///< 0 where an event has been dealt with
-    std::vector<std::uint8_t> beyondLobes_; ///< 1 where a fall across the event window isn't side lobes
+    SideLobes lobes_;                      ///< of the reflections found
+    std::vector<std::uint8_t> unsearched_; ///< 0 where reflections have been looked for
+    std::vector<std::uint8_t> open_;       ///< 0 where an event has been dealt with
+    std::vector<Fall> falls_;              ///< across the event window centred at each point
     std::size_t maxEvents_;
     std::size_t reach_; ///< half the event window, in points
     std::size_t integration_;
+    float lossRatio_;   ///< of the power behind a loss to that before, at the threshold
+    float spreadRatio_; ///< of the flattest such ratio to the steepest, at the widest spread of a size
     std::set<std::size_t> reflections_;
     std::vector<Event> events_;
 };

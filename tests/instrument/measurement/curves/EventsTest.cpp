@@ -4,6 +4,7 @@
 #include <wyx/events.h>
 #include <wyx/return_loss.h>
 
+#include <complex>
 #include <set>
 
 namespace {
@@ -102,36 +103,92 @@ TEST_F(Events, NeighboursAreEachReportedOnce)
     }
 }
 
+/// A reflection between two samples, in glass whose light falls by `lossDb` one way from `lossAtMm` on. The
+/// loss dims the glass behind it, but not the lobes, which are the reflection's own. A window of
+/// 1 + 0.99 cos over the sweep, scaled to a mean square of 1, adds half its depth of the same sinc shifted by
+/// a sample either way. A real sweep also puts an image of the reflection at the negative delay, with the
+/// conjugate phase; `imageTurn` is the phase between the two, which sets how their lobes beat.
+struct Connector {
+    double centreMm;
+    double db;
+    double imageTurn = 0.25; ///< a quarter turn: the two don't beat
+};
+
+void lay(wyx::ZyrMeas& record, Connector connector, std::size_t lossAtMm, double lossDb)
+{
+    const double depth = record.header.frequencyWindowApplied ? 0.99 : 0;
+    const auto sinc = [](double x) { return std::sin(std::numbers::pi * x) / (std::numbers::pi * x); };
+    const auto lobe = [&](double x) {
+        return (sinc(x) + depth / 2 * (sinc(x - 1) + sinc(x + 1))) / std::sqrt(1 + depth * depth / 2);
+    };
+    const std::complex<double> image = std::polar(1.0, 2 * std::numbers::pi * connector.imageTurn);
+    for (std::size_t i = 0; i < points; ++i) {
+        const auto at = static_cast<double>(i);
+        const std::complex<double> field =
+            lobe(at - connector.centreMm) + image * lobe(at + connector.centreMm);
+        const double glass = i < lossAtMm ? 3e-6 : 3e-6 * std::pow(10, -lossDb / 10);
+        setPoint(record, i, std::pow(10, connector.db / 20) * field, glass);
+    }
+}
+
+MATCHER_P2(LossNear, metres, db, "")
+{
+    // What the lobes may leave unknown of a size that is reported.
+    constexpr double sizeToleranceDb = 0.25;
+    return arg.type == WYX_EVENT_LOSS && std::abs(arg.positionM - metres) < 0.102 &&
+           std::abs(arg.sizeDb - db) <= sizeToleranceDb;
+}
+
 TEST_F(Events, SideLobesAreNoEvents)
 {
-    // A reflection between two samples, in glass whose light falls by `lossDb` one way from 5.9 m on. The
-    // loss dims the glass behind it, but not the lobes, which are the reflection's own. A window of
-    // 1 + 0.99 cos over the sweep, scaled to a mean square of 1, adds half its depth of the same sinc shifted
-    // by a sample either way.
-    const auto reflect = [&](double db, double lossDb) {
-        const double depth = record.header.frequencyWindowApplied ? 0.99 : 0;
-        const auto sinc = [](double x) { return std::sin(std::numbers::pi * x) / (std::numbers::pi * x); };
-        for (std::size_t i = 0; i < points; ++i) {
-            const double x = static_cast<double>(i) - 5000.4;
-            const double lobe =
-                (sinc(x) + depth / 2 * (sinc(x - 1) + sinc(x + 1))) / std::sqrt(1 + depth * depth / 2);
-            const double glass = i < 5900 ? 3e-6 : 3e-6 * std::pow(10, -lossDb / 10);
-            setPoint(record, i, std::pow(10, db / 20) * lobe, glass);
-        }
-    };
     for (const bool windowed : {false, true})
-        for (const double db : {-15, -25, -35, -45, -55}) {
-            record.header.frequencyWindowApplied = windowed;
-            reflect(db, 0);
-            EXPECT_THAT(search(), ElementsAre(ReflectionAt(5, db))) << windowed;
-            // At 0.9 m the lobes of -25 dB outshine the glass by 16 dB and hide a loss; those of -35 dB by
-            // 6 dB, and must not. The window takes 40 dB off them.
-            reflect(db, 3);
-            if (windowed || db <= -35)
-                EXPECT_THAT(search(), ElementsAre(ReflectionAt(5, db), LossAt(5.9, -3))) << windowed << db;
-            else
-                EXPECT_THAT(search(), ElementsAre(ReflectionAt(5, db))) << db;
-        }
+        for (const double db : {-15, -25, -35, -45, -55})
+            for (const double imageTurn : {0.0, 0.25, 0.5}) {
+                record.header.frequencyWindowApplied = windowed;
+                const Connector connector{5000.4, db, imageTurn};
+                lay(record, connector, points, 0);
+                EXPECT_THAT(search(), ElementsAre(ReflectionAt(5, db))) << windowed << db << imageTurn;
+                // At 0.9 m the lobes of -45 dB lie 4 dB below the glass, those of -55 dB 14 dB. But the image
+                // beats with them by up to 2 x 0.9 / (2 x 5 + 0.9), a sixth of them, for all that its
+                // phase tells. Behind -45 dB and the loss, that leaves the size unknown by 0.6 dB; behind
+                // -55 dB, by less than a tenth. The window takes 40 dB off the lobes.
+                lay(record, connector, 5900, 3);
+                if (windowed || db <= -55)
+                    EXPECT_THAT(search(), ElementsAre(ReflectionAt(5, db), LossNear(5.9, -3)))
+                        << windowed << db << imageTurn;
+                else
+                    EXPECT_THAT(search(), ElementsAre(ReflectionAt(5, db))) << db << imageTurn;
+            }
+}
+
+/// Of a window of the default integration length centred there.
+float integratedDb(float positionM)
+{
+    float db = 0;
+    uint32_t index = 0;
+    uint8_t warning = 0;
+    calcIntegratedLoss_sgl(0, 0, positionM, WYX_UNIT_M, 0.1F, &db, &index, &index, &warning);
+    return db;
+}
+
+TEST_F(Events, BeyondTheReachOfTheLobesTheSearchIsThePlainOne)
+{
+    // The lobes of -70 dB at 1 m put a ten-thousandth of the glass's power into it at 6 m.
+    setEventParams(-80, -1, 0.1F, 0.3F, 0, 0);
+    lay(record, {1000.4, -70}, 6000, 3);
+    std::vector<Event> events = search();
+    ASSERT_THAT(events, ElementsAre(ReflectionAt(1, -70), LossAt(6, -3)));
+    // The size is the half-difference of the integrated power half an event window on either side.
+    const float positionM = events[1].positionM;
+    EXPECT_NEAR(events[1].sizeDb, (integratedDb(positionM + 0.15F) - integratedDb(positionM - 0.15F)) / 2,
+                1e-4);
+
+    // Those of -55 dB at 1 m put some five ten-thousandths into the level at 4 m, of -79 dB and the glass
+    // around it, which must pass a threshold just below it.
+    lay(record, {1000.4, -55}, points, 0);
+    reflect(4000, -79);
+    setEventParams(integratedDb(4) - 1e-3F, -1, 0.1F, 0.3F, 0, 0);
+    EXPECT_THAT(search(), ElementsAre(ReflectionAt(1, -55), ReflectionAt(4, -78.7)));
 }
 
 TEST_F(Events, TheSearchStaysInsideItsStretch)
