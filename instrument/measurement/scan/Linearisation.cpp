@@ -54,7 +54,7 @@ void fringesToPhase(std::span<double> fringes, std::span<double> work, Band band
     transformReal(origin, fringes, work);
     keepOnly(band, fringes);
     keepOnly(band, work);
-    transform(origin, fringes, work, KV_FFT_INVERSE);
+    transformComplex(origin, fringes, work, KV_FFT_INVERSE);
 
     kvmath::convertCartToPolar(fringes.data(), work.data(), countOf(fringes), work.data(), fringes.data());
     kvmath::unwrapPhase(fringes.data(), countOf(fringes));

@@ -53,12 +53,13 @@ Bins halvesOf(std::span<double> values)
 
 void transformBins(const kv::Origin& origin, Bins bins, std::int8_t type)
 {
-    wyx::transform(origin, bins.re, bins.im, type);
+    transformComplex(origin, bins.re, bins.im, type);
 }
 
 } // namespace
 
-void transform(const kv::Origin& origin, std::span<double> real, std::span<double> imag, std::int8_t type)
+void transformComplex(const kv::Origin& origin, std::span<double> real, std::span<double> imag,
+                      std::int8_t type)
 {
     kv::check(origin, doFFT(real.data(), imag.data(), static_cast<std::uint32_t>(real.size()), type),
               "Transform to ", type == KV_FFT_FORWARD ? "time" : "frequency", " domain failed");

@@ -9,7 +9,8 @@
 namespace wyx {
 
 /// doFFT of a complex signal, which throws when it fails.
-void transform(const kv::Origin& origin, std::span<double> real, std::span<double> imag, std::int8_t type);
+void transformComplex(const kv::Origin& origin, std::span<double> real, std::span<double> imag,
+                      std::int8_t type);
 
 /// The forward transform (KV_FFT_FORWARD) of the real values in `real`, whose bins it leaves in `real` and
 /// `imag`. The even samples go in as the real parts of a complex signal of half the length and the odd ones
