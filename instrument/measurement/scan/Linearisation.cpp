@@ -2,6 +2,7 @@
 
 #include "instrument/LogModules.hpp"
 #include "instrument/measurement/scan/LongRangeGrid.hpp"
+#include "instrument/measurement/scan/RealTransform.hpp"
 #include "math/resample/SincResampling.hpp"
 
 #include <KvCore/Guard.hpp>
@@ -31,12 +32,6 @@ std::uint32_t countOf(std::span<const double> values)
     return static_cast<std::uint32_t>(values.size());
 }
 
-void transform(const kv::Origin& origin, std::span<double> real, std::span<double> imag, std::int8_t type)
-{
-    kv::check(origin, doFFT(real.data(), imag.data(), countOf(real), type), "Transform to ",
-              type == KV_FFT_FORWARD ? "time" : "frequency", " domain failed");
-}
-
 void keepOnly(Band band, std::span<double> bins)
 {
     std::ranges::fill(bins.first(std::min(band.low, bins.size())), 0);
@@ -56,11 +51,10 @@ Band bandAround(float phaseStep, std::size_t count)
 void fringesToPhase(std::span<double> fringes, std::span<double> work, Band band)
 {
     const kv::Origin origin{modules::zyrAcq, "calcAuxPhaseFFT"};
-    std::ranges::fill(work, 0);
-    transform(origin, fringes, work, KV_FFT_FORWARD);
+    transformReal(origin, fringes, work);
     keepOnly(band, fringes);
     keepOnly(band, work);
-    transform(origin, fringes, work, KV_FFT_INVERSE);
+    transformComplex(origin, fringes, work, KV_FFT_INVERSE);
 
     kvmath::convertCartToPolar(fringes.data(), work.data(), countOf(fringes), work.data(), fringes.data());
     kvmath::unwrapPhase(fringes.data(), countOf(fringes));
@@ -112,13 +106,13 @@ void toDevicePhase(std::span<double> phase, std::span<double> work, double signa
     const kv::Origin origin{modules::zyrAcq, "calcDutPhase"};
     if (phase.empty())
         return;
-    std::ranges::fill(work, 0);
     std::adjacent_difference(phase.begin(), phase.end(), phase.begin());
     phase.front() = 0;
 
-    transform(origin, phase, work, KV_FFT_FORWARD);
+    // The steps are real, and the response turns each bin the opposite way to its mirror: so is the result.
+    transformReal(origin, phase, work);
     applyDeviceResponse(phase, work, signalDelayNs, timing);
-    transform(origin, phase, work, KV_FFT_INVERSE);
+    inverseToReal(origin, phase, work);
 
     std::partial_sum(phase.begin(), phase.end(), phase.begin());
     phase.front() = 0;
