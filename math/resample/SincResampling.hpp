@@ -102,7 +102,7 @@ template <class Position, class Value>
         const Position* perSpacing = reciprocals.of(first, first + padded);
         std::array<Value, tapsPerBatch> weights;
         for (std::size_t k = 0; k < padded; ++k) {
-            const auto weight = sinc<Value>(pi * ((target - position[k]) * perSpacing[k]));
+            const auto weight = sinc<Value>((target - position[k]) * perSpacing[k], Position{pi});
             weights[k] = zeroIf(perSpacing[k] == 0, weight);
         }
         for (std::size_t k = 0; k < taps; ++k) {
