@@ -74,7 +74,8 @@ KV_API void derivative(short* data, uint32_t count);
 
 /// A centred moving average, whose width is made odd and shrinks toward both ends. Nothing changes unless
 /// the width is below count. A sample counts only in the windows that hold it, so a NaN or an infinity
-/// spoils no others.
+/// spoils no others. Without the memory for a copy of the data nothing changes, and the thread's error text
+/// says so.
 KV_API void boxcarFilter(float* data, uint32_t count, uint32_t width);
 
 /// Averages down to the first outCount elements, each input weighted by its overlap with the output's cell.

@@ -88,10 +88,10 @@ int decimateMax(double* x, double* y, uint32_t count, uint32_t outCount)
     return kv::status::ok;
 }
 
-void boxcarFilter(float* data, uint32_t count, uint32_t width)
+namespace {
+
+void smoothByBoxcar(float* data, uint32_t count, uint32_t width)
 {
-    if (width >= count)
-        return;
     const std::size_t half = width / 2; // of the width made odd
     const std::vector<float> input(data, data + count);
     std::vector<double> tails(2 * half + 1);
@@ -111,6 +111,16 @@ void boxcarFilter(float* data, uint32_t count, uint32_t width)
         data[count - 1 - b] = static_cast<float>(back / samples);
         data[b] = static_cast<float>(front / samples); // in the shortest array, both name the middle
     }
+}
+
+} // namespace
+
+void boxcarFilter(float* data, uint32_t count, uint32_t width)
+{
+    if (width >= count)
+        return;
+    // Without the memory for its copies it changes nothing, and says why in the thread's error text.
+    kv::guarded([&] { smoothByBoxcar(data, count, width); });
 }
 
 } // namespace kvmath

@@ -4,9 +4,13 @@
 // each wavelength the powers of the two channels therefore lie on a line, which gives both gains.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 namespace wyx {
+
+/// The points at each end of a spectrum that ring, because its stretch was cut out of the trace.
+inline constexpr std::uint32_t ringingPoints = 5;
 
 /// A reflection's amplitude in each channel along the sweep. Of equal size.
 struct ChannelSpectra {

@@ -10,9 +10,6 @@
 
 namespace wyx {
 
-/// The points at each end of a spectrum that ring, because its stretch was cut out of the trace.
-inline constexpr std::uint32_t ringingPoints = 5;
-
 /// Scans the reference reflector over a calibration range and gives its spectra, in the converter's counts.
 /// Throws -2 for a scan that clips or has no calibrated wavelengths, and for a spectrum that a single
 /// reflector doesn't give.

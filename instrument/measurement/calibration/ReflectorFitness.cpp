@@ -1,6 +1,5 @@
 #include "instrument/measurement/calibration/ReflectorFitness.hpp"
 
-#include "instrument/measurement/calibration/ReferenceScan.hpp"
 #include "instrument/numeric/Units.hpp"
 
 #include <algorithm>

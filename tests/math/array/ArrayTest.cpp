@@ -1,10 +1,13 @@
 #include <kvmath/array.hpp>
 
 #include "tests/support/Failures.hpp"
+#include "tests/support/Process.hpp"
 
 #include <cmath>
 #include <span>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -145,6 +148,27 @@ TEST(Decimate, BoxcarKeepsAStrongOrBrokenSampleInItsWindows)
         EXPECT_THAT(std::span(data).subspan(4), testing::Each(1)) << odd;
         EXPECT_EQ(data[0], 1);
     }
+}
+
+// The filter needs a copy of the data. When there is no memory for one, the data stay as they were and no
+// exception reaches the host.
+TEST(Decimate, BoxcarWithoutMemoryChangesNothing)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "The sanitizer's own mappings don't bear a limit on the address space.";
+#endif
+    constexpr std::uint32_t count = 1 << 24;
+    std::vector<float> data(count, 1);
+    data[count / 2] = 1000;
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    const rlimit unlimited = limit;
+    limit.rlim_cur = test::mappedBytes() + (std::size_t{8} << 20);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
+    EXPECT_NO_THROW(boxcarFilter(data.data(), count, 3));
+    setrlimit(RLIMIT_AS, &unlimited);
+    EXPECT_EQ(data[count / 2 - 1], 1);
+    EXPECT_EQ(data[count / 2], 1000);
 }
 
 TEST(Decimate, InterpolationStaysInsideItsSource)
