@@ -1,9 +1,9 @@
-// One USB transfer after another fails, in each of the four ways.
+// One USB transfer after another fails, in each of the four ways: start-up, the standard and spot scans,
+// calibration, alignment, and the gain and configuration writes.
+#include "tests/system/FaultSweep.hpp"
 #include "tests/support/Files.hpp"
 #include "tests/support/Process.hpp"
-#include "tests/system/SmallInstrument.hpp"
 
-#include <KvCore/Timer.hpp>
 #include <wyx/alignment.h>
 #include <wyx/configuration.h>
 #include <wyx/laser.h>
@@ -16,134 +16,9 @@ using namespace test;
 using namespace testing;
 using sim::Fault;
 
-/// The longest that the library waits for one reply: that of the EEPROM or of the laser.
-constexpr std::int64_t longestTimeOutS = 90;
-
-/// A copy of a process is dear under the sanitizers, so there the four faults share the transfers among them.
-constexpr std::size_t initialisationStride = SANITIZED ? 4 : 1;
-
-// Scans see these in turn, so that the samples of the one before can't pass for their own.
-const sim::Reflection reflection{.positionM = 2.0, .returnLossDb = -40};
-const sim::Reflection laterReflection{.positionM = 3.0, .returnLossDb = -35};
-
-std::string calibrationPath()
-{
-    return pathOf("ZYR/zyrCal_refl.dat");
-}
-
-void expectMeasured(const sim::Reflection& expected)
-{
-    const auto positionM = static_cast<float>(expected.positionM);
-    EXPECT_NEAR(findPeak(0, positionM, 0.1F).x, positionM, 0.001);
-    EXPECT_NEAR(returnLossDb(0, positionM), expected.returnLossDb, 0.5);
-    EXPECT_NEAR(sim::journal().sweeps.back().startNm, smallRange.startNm, 0.5)
-        << "where the laser really was";
-}
-
-void expectRightScan()
-{
-    sim::connect({.reflections = {laterReflection}});
-    acquire(0, smallRange);
-    expectMeasured(laterReflection);
-}
-
-/// A fault that waits for its transfer.
-class Trial {
-public:
-    Trial(Fault fault, std::size_t transfer) : fault_(fault), transfer_(transfer) {}
-
-    /// Gives the status of a call that the fault lies in wait for, and that needs so long without it.
-    int run(std::int64_t usualDurationS, const std::function<int()>& call)
-    {
-        const kv::Timeout deadline(static_cast<std::uint32_t>(1000 * (usualDurationS + longestTimeOutS)));
-        kv::setErrorText("");
-        sim::failTransfer(transfer_, fault_);
-        const int status = call();
-        struck_ = !sim::faultIsPending();
-        sim::clearFaults();
-
-        EXPECT_FALSE(deadline.isExpired()) << -deadline.getRemaining() << " ms late";
-        if (!struck_) {
-            EXPECT_TRUE(succeeds(status));
-        } else if (status != KV_OK) {
-            EXPECT_TRUE(failsWith(status, status == KV_FAILED ? status : KV_INTERNAL_ERROR, Not(IsEmpty())));
-        }
-        return status;
-    }
-
-    [[nodiscard]] bool struck() const { return struck_; }
-
-private:
-    Fault fault_;
-    std::size_t transfer_;
-    bool struck_ = false;
-};
-
-constexpr std::array faults{Fault::error, Fault::timeOut, Fault::shortReply, Fault::firmwareStatus};
-
-/// Gives a trial to every `stride`th transfer, up to one that lies beyond the end and so meets no fault. The
-/// body says whether its trial struck.
-void sweep(Fault fault, std::size_t stride, const std::function<bool(Trial)>& body)
-{
-    // Where transfers are left out, each fault visits others.
-    const std::size_t first = stride * static_cast<std::size_t>(fault) / faults.size();
-    std::size_t trials = 0;
-    for (bool struck = true; struck && !Test::HasFailure(); ++trials) {
-        const std::size_t transfer = first + trials * stride;
-        SCOPED_TRACE(Message() << "fault " << static_cast<int>(fault) << " at transfer " << transfer);
-        EXPECT_NO_THROW(struck = body({fault, transfer}));
-    }
-    EXPECT_GT(trials, 3U);
-}
-
-/// What the instrument and the library keep for the next start.
-struct Stored {
-    std::string calibration = readFile(calibrationPath());
-    std::string eeprom{sim::eeprom().begin(), sim::eeprom().end()};
-
-    void expectUnchanged() const
-    {
-        const Stored now;
-        EXPECT_TRUE(now.calibration == calibration);
-        EXPECT_TRUE(now.eeprom == eeprom);
-    }
-};
-
-/// Scatter would take most of the time, and only a calibration needs it.
-void startSmallInstrument()
-{
-    startCalibrated(smallInstrument(), smallRange);
-    sim::setup().optics.internalFibreM = 0;
-    centreController();
-}
-
-/// For a call that leaves what is stored alone, and after which the next scan must be right.
-void sweepCall(Fault fault, std::size_t stride, const std::function<void(Trial&)>& body)
-{
-    const Stored stored;
-    sweep(fault, stride, [&](Trial trial) {
-        body(trial);
-        stored.expectUnchanged();
-        expectRightScan();
-        return trial.struck();
-    });
-}
-
-void sweepScan(Fault fault, std::size_t stride, const std::function<int(uint8_t*, uint8_t*)>& scan)
-{
-    sweepCall(fault, stride, [&](Trial& trial) {
-        require(setWavelength_sgl(1547, 1548)); // so that the scan has to tune the laser
-        sim::connect({.reflections = {reflection}});
-        uint8_t wavelengthCalFailed = 9;
-        uint8_t overflow = 9;
-        if (trial.run(5, [&] { return scan(&wavelengthCalFailed, &overflow); }) == KV_OK) {
-            EXPECT_EQ(std::pair(+wavelengthCalFailed, +overflow), std::pair(0, 0));
-            expectMeasured(reflection);
-        } else {
-            EXPECT_EQ(getMaxLength(0), 0) << "the slot is empty";
-        }
-    });
-}
+/// Each start-up is a copy of a process, so under the sanitizers the four faults share the transfers among
+/// them.
+constexpr std::size_t initialisationStride = sanitized ? 4 : 1;
 
 constexpr const char* delayKey = "Trigger Delay (ns)";
 
@@ -232,11 +107,6 @@ TEST_P(LongFaultSweep, Calibration)
 
     // The last transfers take the gain back from its highest step.
     EXPECT_TRUE(calibrateAndScan({GetParam(), transfers - 2}));
-}
-
-std::string nameOf(const TestParamInfo<Fault>& fault)
-{
-    return std::array{"Error", "TimeOut", "ShortReply", "FirmwareStatus"}.at(fault.index);
 }
 
 INSTANTIATE_TEST_SUITE_P(, LongFaultSweep, ValuesIn(faults), nameOf);

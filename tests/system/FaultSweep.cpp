@@ -1,0 +1,147 @@
+#include "tests/system/FaultSweep.hpp"
+
+#include "tests/support/Files.hpp"
+
+#include <KvCore/Timer.hpp>
+#include <wyx/curves.h>
+#include <wyx/laser.h>
+#include <wyx/motors.h>
+#include <wyx/slots.h>
+
+namespace test {
+
+using namespace testing;
+
+std::string nameOf(const TestParamInfo<sim::Fault>& fault)
+{
+    return std::array{"Error", "TimeOut", "ShortReply", "FirmwareStatus"}.at(fault.index);
+}
+
+int Trial::run(std::int64_t usualDurationS, const std::function<int()>& call)
+{
+    const kv::Timeout deadline(static_cast<std::uint32_t>(1000 * (usualDurationS + longestTimeOutS)));
+    kv::setErrorText("");
+    sim::failTransfer(transfer_, fault_);
+    const int status = call();
+    struck_ = !sim::faultIsPending();
+    sim::clearFaults();
+
+    EXPECT_FALSE(deadline.isExpired()) << -deadline.getRemaining() << " ms late";
+    if (!struck_) {
+        EXPECT_TRUE(succeeds(status));
+    } else if (status != KV_OK) {
+        EXPECT_TRUE(failsWith(status, status == KV_FAILED ? status : KV_INTERNAL_ERROR, Not(IsEmpty())));
+    }
+    return status;
+}
+
+void sweep(sim::Fault fault, std::size_t stride, const std::function<bool(Trial)>& body)
+{
+    // Where transfers are left out, each fault visits others.
+    const std::size_t first = stride * static_cast<std::size_t>(fault) / faults.size();
+    std::size_t trials = 0;
+    for (bool struck = true; struck && !Test::HasFailure(); ++trials) {
+        const std::size_t transfer = first + trials * stride;
+        SCOPED_TRACE(Message() << "fault " << static_cast<int>(fault) << " at transfer " << transfer);
+        EXPECT_NO_THROW(struck = body({fault, transfer}));
+    }
+    EXPECT_GT(trials, 3U);
+}
+
+namespace {
+
+std::string calibrationPath()
+{
+    return pathOf("ZYR/zyrCal_refl.dat");
+}
+
+const sim::Reflection keptReflection{.positionM = 2.5, .returnLossDb = -38};
+
+std::optional<std::vector<float>> keptCurve()
+{
+    if (getMaxLength(Stored::keptSlot) <= 0)
+        return std::nullopt;
+    return readCurve(Stored::keptSlot, WYX_GRAPH_AMPLITUDE_DB, 0, 0).y;
+}
+
+} // namespace
+
+Stored::Stored()
+    : calibration(readFile(calibrationPath())), eeprom(sim::eeprom().begin(), sim::eeprom().end()),
+      keptCurve(test::keptCurve())
+{
+}
+
+void Stored::expectUnchanged() const
+{
+    const Stored now;
+    EXPECT_TRUE(now.calibration == calibration);
+    EXPECT_TRUE(now.eeprom == eeprom);
+    EXPECT_TRUE(now.keptCurve == keptCurve) << "the measurement in slot " << +keptSlot;
+    expectMotorPositionsTrue();
+}
+
+void expectMotorPositionsTrue()
+{
+    constexpr int positionedMotors = 5;
+    for (int motor = 1; motor <= positionedMotors; ++motor) {
+        const std::uint16_t known = getMotorPos(static_cast<std::uint8_t>(motor));
+        if (known != WYX_MOTOR_POSITION_UNKNOWN) {
+            EXPECT_EQ(known, sim::motorPosition(motor)) << "motor " << motor;
+        }
+    }
+}
+
+void expectMeasured(const sim::Reflection& expected)
+{
+    const auto positionM = static_cast<float>(expected.positionM);
+    EXPECT_NEAR(findPeak(0, positionM, 0.1F).x, positionM, 0.001);
+    EXPECT_NEAR(returnLossDb(0, positionM), expected.returnLossDb, 0.5);
+    EXPECT_NEAR(sim::journal().sweeps.back().startNm, smallRange.startNm, 0.5)
+        << "where the laser really was";
+}
+
+void expectRightScan()
+{
+    sim::connect({.reflections = {laterReflection}});
+    acquire(0, smallRange);
+    expectMeasured(laterReflection);
+}
+
+void startSmallInstrument()
+{
+    startCalibrated(smallInstrument(), smallRange);
+    sim::setup().optics.internalFibreM = 0;
+    centreController();
+    sim::connect({.reflections = {keptReflection}});
+    acquire(Stored::keptSlot, smallRange);
+}
+
+void sweepCall(sim::Fault fault, std::size_t stride, const std::function<void(Trial&)>& body)
+{
+    const Stored stored;
+    sweep(fault, stride, [&](Trial trial) {
+        body(trial);
+        stored.expectUnchanged();
+        expectRightScan();
+        return trial.struck();
+    });
+}
+
+void sweepScan(sim::Fault fault, std::size_t stride, const std::function<int(uint8_t*, uint8_t*)>& scan)
+{
+    sweepCall(fault, stride, [&](Trial& trial) {
+        require(setWavelength_sgl(1547, 1548)); // so that the scan has to tune the laser
+        sim::connect({.reflections = {reflection}});
+        uint8_t wavelengthCalFailed = 9;
+        uint8_t overflow = 9;
+        if (trial.run(5, [&] { return scan(&wavelengthCalFailed, &overflow); }) == KV_OK) {
+            EXPECT_EQ(std::pair(+wavelengthCalFailed, +overflow), std::pair(0, 0));
+            expectMeasured(reflection);
+        } else {
+            EXPECT_EQ(getMaxLength(0), 0) << "the slot is empty";
+        }
+    });
+}
+
+} // namespace test

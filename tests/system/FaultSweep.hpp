@@ -1,0 +1,88 @@
+// One USB transfer after another fails, in each of the four ways, while a host calls one procedure. What
+// every sweep holds to, whatever the procedure.
+#pragma once
+
+#include "tests/system/SmallInstrument.hpp"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace test {
+
+/// A copy of a process, or a procedure with many transfers, is dear under the sanitizers.
+inline constexpr bool sanitized = SANITIZED;
+
+/// The longest that the library waits for one reply: that of the EEPROM or of the laser.
+inline constexpr std::int64_t longestTimeOutS = 90;
+
+inline constexpr std::array faults{sim::Fault::error, sim::Fault::timeOut, sim::Fault::shortReply,
+                                   sim::Fault::firmwareStatus};
+
+/// For INSTANTIATE_TEST_SUITE_P over the faults.
+std::string nameOf(const testing::TestParamInfo<sim::Fault>& fault);
+
+/// A fault that waits for its transfer.
+class Trial {
+public:
+    Trial(sim::Fault fault, std::size_t transfer) : fault_(fault), transfer_(transfer) {}
+
+    /// Gives the status of a call that the fault lies in wait for, and that needs so long without it. A call
+    /// that the fault missed must succeed; one that it struck may fail, with -1 or -2 and a text.
+    int run(std::int64_t usualDurationS, const std::function<int()>& call);
+
+    [[nodiscard]] bool struck() const { return struck_; }
+    [[nodiscard]] sim::Fault fault() const { return fault_; }
+
+private:
+    sim::Fault fault_;
+    std::size_t transfer_;
+    bool struck_ = false;
+};
+
+/// Gives a trial to every `stride`th transfer, up to one that lies beyond the end and so meets no fault. The
+/// body says whether its trial struck.
+void sweep(sim::Fault fault, std::size_t stride, const std::function<bool(Trial)>& body);
+
+/// What the instrument and the library keep, and must keep through any failure: the calibration file, the
+/// EEPROM, and the measurement in `keptSlot` when there is one.
+struct Stored {
+    static constexpr std::uint8_t keptSlot = 3;
+
+    std::string calibration;
+    std::string eeprom;
+    std::optional<std::vector<float>> keptCurve;
+
+    Stored();
+
+    /// Also that no motor's known position is other than where the motor stands.
+    void expectUnchanged() const;
+};
+
+/// A motor that the library believes to know stands there; the rest read as unknown.
+void expectMotorPositionsTrue();
+
+/// Scans see these in turn, so that the samples of the one before can't pass for their own.
+inline const sim::Reflection reflection{.positionM = 2.0, .returnLossDb = -40};
+inline const sim::Reflection laterReflection{.positionM = 3.0, .returnLossDb = -35};
+
+/// In slot 0, on the small range: right to one sample and 0.5 dB, and where the laser really was.
+void expectMeasured(const sim::Reflection& expected);
+
+/// A standard scan of a known reflector, with nothing called before it.
+void expectRightScan();
+
+/// The small instrument, calibrated, with a measurement in the kept slot. Scatter would take most of the
+/// time, and only a calibration needs it.
+void startSmallInstrument();
+
+/// For a call that leaves what is stored alone, and after which the next scan must be right.
+void sweepCall(sim::Fault fault, std::size_t stride, const std::function<void(Trial&)>& body);
+
+/// For a scan into slot 0 that tunes the laser: right when it succeeds, and an empty slot when it fails.
+void sweepScan(sim::Fault fault, std::size_t stride, const std::function<int(uint8_t*, uint8_t*)>& scan);
+
+} // namespace test
