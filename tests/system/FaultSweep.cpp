@@ -14,7 +14,8 @@ using namespace testing;
 
 std::string nameOf(const TestParamInfo<sim::Fault>& fault)
 {
-    return std::array{"Error", "TimeOut", "ShortReply", "FirmwareStatus"}.at(fault.index);
+    return std::array{"Error", "TimeOut", "ShortReply", "FirmwareStatus"}.at(
+        static_cast<std::size_t>(fault.param));
 }
 
 int Trial::run(std::int64_t usualDurationS, const std::function<int()>& call)
@@ -35,17 +36,20 @@ int Trial::run(std::int64_t usualDurationS, const std::function<int()>& call)
     return status;
 }
 
-void sweep(sim::Fault fault, std::size_t stride, const std::function<bool(Trial)>& body)
+void sweep(sim::Fault fault, Transfers transfers, const std::function<bool(Trial)>& body)
 {
-    // Where transfers are left out, each fault visits others.
-    const std::size_t first = stride * static_cast<std::size_t>(fault) / faults.size();
     std::size_t trials = 0;
     for (bool struck = true; struck && !Test::HasFailure(); ++trials) {
-        const std::size_t transfer = first + trials * stride;
+        const std::size_t transfer = transfers.first + trials * transfers.every;
         SCOPED_TRACE(Message() << "fault " << static_cast<int>(fault) << " at transfer " << transfer);
         EXPECT_NO_THROW(struck = body({fault, transfer}));
     }
     EXPECT_GT(trials, 3U);
+}
+
+void sweep(sim::Fault fault, std::size_t stride, const std::function<bool(Trial)>& body)
+{
+    sweep(fault, {.first = stride * static_cast<std::size_t>(fault) / faults.size(), .every = stride}, body);
 }
 
 namespace {

@@ -43,8 +43,17 @@ private:
     bool struck_ = false;
 };
 
-/// Gives a trial to every `stride`th transfer, up to one that lies beyond the end and so meets no fault. The
+/// Which transfers a sweep strikes: every `every`th from `first` on.
+struct Transfers {
+    std::size_t first = 0;
+    std::size_t every = 1;
+};
+
+/// Gives a trial to each of those transfers, up to one that lies beyond the end and so meets no fault. The
 /// body says whether its trial struck.
+void sweep(sim::Fault fault, Transfers transfers, const std::function<bool(Trial)>& body);
+
+/// Every `stride`th transfer. Where transfers are left out, each fault visits others.
 void sweep(sim::Fault fault, std::size_t stride, const std::function<bool(Trial)>& body);
 
 /// What the instrument and the library keep, and must keep through any failure: the calibration file, the

@@ -16,10 +16,6 @@ using namespace test;
 using namespace testing;
 using sim::Fault;
 
-/// Each start-up is a copy of a process, so under the sanitizers the four faults share the transfers among
-/// them.
-constexpr std::size_t initialisationStride = sanitized ? 4 : 1;
-
 constexpr const char* delayKey = "Trigger Delay (ns)";
 
 std::string eepromTextWithoutDelay()
@@ -53,7 +49,7 @@ TEST_P(LongFaultSweep, Initialisation)
         expectRightScan();
         return trial.struck();
     };
-    sweep(GetParam(), initialisationStride, [&](Trial trial) {
+    sweep(GetParam(), 1, [&](Trial trial) {
         return inCopyOfProcess([&] { return initialiseAndScan(trial); }).value_or(false);
     });
 }
@@ -77,52 +73,16 @@ int calibrateInSteps()
     return status == KV_OK ? ZYRSDK_CalibrateInternal(&alignmentOk) : status;
 }
 
-TEST_P(LongFaultSweep, Calibration)
-{
-    // The small instrument is too coarse to measure its trigger delay, and so would never store one.
-    startCalibrated({.motorTravelSteps = 700, .eeprom = {{"DAQ Extend (nm)", "0.25"}}}, smallRange);
-    require(ZYRSDK_SetGainIndex(1));
-    const std::string otherOptions = eepromTextWithoutDelay();
-
-    std::size_t transfers = 0;
-    const auto calibrateAndScan = [&](Trial trial) {
-        // A drift that tells the new text from the old, and is too small to move a peak.
-        const double oldDelayNs = std::stod(sim::eepromValue(delayKey));
-        const double newDelayNs = sim::setup().optics.triggerDelayNs = oldDelayNs > 400 ? 399.98 : 400.02;
-        const Stored old;
-
-        sim::clearJournal();
-        const int status = trial.run(60, calibrateInSteps);
-        transfers = sim::journal().transfers;
-        EXPECT_EQ(Stored().calibration != old.calibration, status == KV_OK);
-        EXPECT_EQ(eepromTextWithoutDelay(), otherOptions);
-        EXPECT_THAT(std::stod(sim::eepromValue(delayKey)),
-                    AnyOf(DoubleNear(newDelayNs, 0.01), trial.struck() ? oldDelayNs : newDelayNs));
-        if (uint8_t loaded = 0; status == KV_OK)
-            require(ZYRSDK_LoadCalibration(&loaded));
-        expectRightScan();
-        return trial.struck();
-    };
-    sweep(GetParam(), 307, calibrateAndScan);
-
-    // The last transfers take the gain back from its highest step.
-    EXPECT_TRUE(calibrateAndScan({GetParam(), transfers - 2}));
-}
-
-INSTANTIATE_TEST_SUITE_P(, LongFaultSweep, ValuesIn(faults), nameOf);
-
-TEST(FaultSweep, SpotScan)
+TEST_P(LongFaultSweep, SpotScan)
 {
     startSmallInstrument();
-    for (const Fault fault : faults) {
-        sweepScan(fault, 13, [](uint8_t* wavelengthCalFailed, uint8_t* overflow) {
-            return ZYRSDK_SpotScan(0, smallRange.startNm, smallRange.endNm, 2, WYX_UNIT_M,
-                                   wavelengthCalFailed, overflow);
-        });
-    }
+    sweepScan(GetParam(), 1, [](uint8_t* wavelengthCalFailed, uint8_t* overflow) {
+        return ZYRSDK_SpotScan(0, smallRange.startNm, smallRange.endNm, 2, WYX_UNIT_M, wavelengthCalFailed,
+                               overflow);
+    });
 }
 
-TEST(FaultSweep, Alignment)
+TEST_P(LongFaultSweep, Alignment)
 {
     startSmallInstrument();
     // This moves light from P to S and leaves their sum, which is all that the scans here read.
@@ -138,15 +98,14 @@ TEST(FaultSweep, Alignment)
             EXPECT_LT(std::hypot(sim::motorPosition(1) - 500, sim::motorPosition(2) - 350), 107);
         }
     };
-    for (const Fault fault : faults)
-        sweepCall(fault, 43, align);
+    sweepCall(GetParam(), 1, align);
 }
 
 // A host has no reason to clean up after a set-up that failed.
-TEST(FaultSweep, SettingUpAnAlignment)
+TEST_P(LongFaultSweep, SettingUpAnAlignment)
 {
     startSmallInstrument();
-    sweepCall(Fault::error, 5, [](Trial& trial) {
+    sweepCall(GetParam(), 1, [](Trial& trial) {
         require(ZYRSDK_SetGainIndex(1));
         float offsets[6];
         const int status = trial.run(
@@ -199,5 +158,55 @@ TEST(FaultSweep, ChangingTheGainAndStoringTheConfiguration)
         });
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(, LongFaultSweep, ValuesIn(faults), nameOf);
+
+/// A calibration has thousands of transfers, and each trial a whole calibration: its sweep is shared among
+/// tests that run side by side.
+constexpr std::size_t calibrationShards = 16;
+
+using CalibrationFaultSweep = TestWithParam<std::tuple<Fault, std::size_t>>;
+
+TEST_P(CalibrationFaultSweep, Calibration)
+{
+    // The small instrument is too coarse to measure its trigger delay, and so would never store one.
+    startCalibrated({.motorTravelSteps = 700, .eeprom = {{"DAQ Extend (nm)", "0.25"}}}, smallRange);
+    require(ZYRSDK_SetGainIndex(1));
+    const std::string otherOptions = eepromTextWithoutDelay();
+
+    const auto [fault, shard] = GetParam();
+    std::size_t transfers = 0;
+    const auto calibrateAndScan = [&](Trial trial) {
+        // A drift that tells the new text from the old, and is too small to move a peak.
+        const double oldDelayNs = std::stod(sim::eepromValue(delayKey));
+        const double newDelayNs = sim::setup().optics.triggerDelayNs = oldDelayNs > 400 ? 399.98 : 400.02;
+        const Stored old;
+
+        sim::clearJournal();
+        const int status = trial.run(60, calibrateInSteps);
+        transfers = sim::journal().transfers;
+        EXPECT_EQ(Stored().calibration != old.calibration, status == KV_OK);
+        EXPECT_EQ(eepromTextWithoutDelay(), otherOptions);
+        EXPECT_THAT(std::stod(sim::eepromValue(delayKey)),
+                    AnyOf(DoubleNear(newDelayNs, 0.01), trial.struck() ? oldDelayNs : newDelayNs));
+        if (uint8_t loaded = 0; status == KV_OK)
+            require(ZYRSDK_LoadCalibration(&loaded));
+        expectRightScan();
+        return trial.struck();
+    };
+    sweep(fault, {.first = shard, .every = calibrationShards}, calibrateAndScan);
+
+    // The last transfers take the gain back from its highest step.
+    EXPECT_TRUE(calibrateAndScan({fault, transfers - 2 - shard}));
+}
+
+std::string nameOfShard(const TestParamInfo<CalibrationFaultSweep::ParamType>& shard)
+{
+    const auto [fault, index] = shard.param;
+    return nameOf({fault, 0}) + "_" + std::to_string(index);
+}
+
+INSTANTIATE_TEST_SUITE_P(, CalibrationFaultSweep,
+                         Combine(ValuesIn(faults), Range<std::size_t>(0, calibrationShards)), nameOfShard);
 
 } // namespace
