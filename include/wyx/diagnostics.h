@@ -29,7 +29,9 @@ KV_API int setupDeci_SysDiag(void);
  * Solvane driver reads `laserOption`.
  *
  * Returns -3, with the count 0 and nothing sent, for a range without a sample or with more than the storage
- * holds; -2 when the laser fails or the acquisition times out. The laser is then left as it is. */
+ * holds; -2 when the laser fails or the acquisition times out. The laser is then left as it is. Once a call
+ * has begun to acquire, the channels of the one before are gone; after a failure, its own are there only
+ * when they had all arrived. */
 KV_API int acquireSysDiagData(float startNm, float endNm, uint32_t* count, uint8_t* overRange,
                               uint8_t* channelsOverRange, uint32_t laserOption);
 
@@ -40,7 +42,8 @@ KV_API int acquireData_NoLaserCtrl(const uint32_t* count, uint8_t* overRange, ui
 
 /* Copies a channel, in counts. `samples` takes `*count` values, also with `halve` set, which averages them
  * down to `*count` / 2 and makes that the count. Returns 0, or -3 with nothing written: a channel above 5, a
- * count beyond the storage, or fewer than 4 samples to halve. */
+ * count beyond the storage, or fewer than 4 samples to halve; -2 with nothing written when the storage holds
+ * no acquisition of all channels, as when the last one failed. */
 KV_API int retrieveRawData(uint8_t channel, float* samples, uint32_t* count, uint8_t halve);
 
 /* Transforms two channels, through a Hanning window if `window` is set. The first `count` / 2 samples of each
@@ -49,7 +52,8 @@ KV_API int retrieveRawData(uint8_t channel, float* samples, uint32_t* count, uin
  * leaves the spectrum, NaN for an empty one and after a failure.
  *
  * Returns 0; -3 with both channels unchanged for a channel above 5 or a count that is 0 or beyond the
- * storage; -1 without enough memory. */
+ * storage; -2 with them unchanged without an acquisition, as for retrieveRawData; -1 without enough memory.
+ */
 KV_API int16_t processTimeDomain(uint32_t channelA, uint32_t channelB, uint32_t count, uint8_t window,
                                  uint32_t firstBin, uint32_t bandBins, float* amplitudes, float* ratio);
 

@@ -36,11 +36,6 @@ void recordContent(ChannelMask channels, std::uint32_t samplesPerChannel)
     rawContent = {channels, samplesPerChannel, storageGeneration()};
 }
 
-ChannelMask channelsInRawBuffer()
-{
-    return rawContent.generation == storageGeneration() ? rawContent.channels : noChannels;
-}
-
 std::span<float> rawBlock(std::size_t block, std::size_t samplesPerChannel)
 {
     return getRawDataBuffer().subspan(block * samplesPerChannel, samplesPerChannel);
@@ -133,7 +128,7 @@ void retrieveChannels(std::uint32_t startAddress, std::uint32_t count, ChannelMa
 
 void retrieve(std::uint32_t startAddress, std::uint32_t count, ChannelMask channels, const ScanCut& cut)
 {
-    rawContent = {};
+    forgetRawChannels();
     if (channels == noChannels)
         return;
     checkRetrievalFits(count, channels);
@@ -181,6 +176,16 @@ void RetrieveData_Double(std::uint32_t startAddress, std::uint32_t count, Channe
     const Transfer transfer = transferChannels(modules::hwApi, startAddress, count, channels);
     for (std::uint32_t block = 0; block < countChannels(channels); ++block)
         convert(transfer.block(block, trim), destination.subspan(block * kept, kept));
+}
+
+ChannelMask channelsInRawBuffer()
+{
+    return rawContent.generation == storageGeneration() ? rawContent.channels : noChannels;
+}
+
+void forgetRawChannels()
+{
+    rawContent = {};
 }
 
 std::span<float> getChannelData(std::uint8_t channelNumber)

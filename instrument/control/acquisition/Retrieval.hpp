@@ -22,6 +22,12 @@ void RetrieveData(std::uint32_t startAddress, std::uint32_t count, ChannelMask c
 void RetrieveData_Double(std::uint32_t startAddress, std::uint32_t count, ChannelMask channels,
                          std::uint32_t trim, std::span<double> destination);
 
+/// Those that the raw buffer holds from the last retrieval, in this storage layout.
+ChannelMask channelsInRawBuffer();
+
+/// For an acquisition that is about to begin: until it is retrieved, the buffer's samples are of none.
+void forgetRawChannels();
+
 /// A channel's samples in the raw buffer; empty when it is not there.
 std::span<float> getChannelData(std::uint8_t channelNumber);
 

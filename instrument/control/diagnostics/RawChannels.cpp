@@ -1,5 +1,7 @@
 // Looking at the channels that an acquisition left in the raw buffer.
+#include "instrument/LogModules.hpp"
 #include "instrument/control/acquisition/RawDataStorage.hpp"
+#include "instrument/control/acquisition/Retrieval.hpp"
 #include "instrument/control/hardware/Channels.hpp"
 
 #include <KvCore/Guard.hpp>
@@ -27,6 +29,15 @@ int checkChannel(std::uint32_t number, std::uint32_t count)
         return kv::refuse(kv::status::badArgument, "The storage does not hold ", count,
                           " samples of channel ", number, ".");
     return kv::status::ok;
+}
+
+/// After an acquisition that failed, or one of fewer channels, the buffer holds samples that would pass for
+/// those of the acquisition that the host asked for.
+void requireAllChannels()
+{
+    if (channelsInRawBuffer() != allChannels)
+        kv::fail(modules::systemDiag, kv::status::failed,
+                 "The storage holds no acquisition of all channels: the last one failed, or there was none.");
 }
 
 std::span<float> rawChannel(std::uint32_t number, std::uint32_t count)
@@ -71,7 +82,9 @@ extern "C" int retrieveRawData(uint8_t channel, float* samples, uint32_t* count,
         return kv::refuse(kv::status::badArgument, "Halving takes at least ", fewestSamplesToHalve,
                           " samples.");
     return kv::guarded([&] {
-        std::ranges::copy(rawChannel(channel, *count), samples);
+        const std::span<const float> raw = rawChannel(channel, *count);
+        requireAllChannels();
+        std::ranges::copy(raw, samples);
         if (halve != 0) {
             kvmath::decimateAvg(samples, *count, *count / 2);
             *count /= 2;
@@ -88,6 +101,7 @@ extern "C" int16_t processTimeDomain(uint32_t channelA, uint32_t channelB, uint3
     return static_cast<int16_t>(kv::guarded([&] {
         const std::span<float> samplesA = rawChannel(channelA, count);
         const std::span<float> samplesB = rawChannel(channelB, count);
+        requireAllChannels();
         const auto a = toAmplitudeSpectrum(samplesA, window != 0);
         // A channel that is named twice is a spectrum by now, and must not be transformed again.
         const auto b = channelB == channelA ? a : toAmplitudeSpectrum(samplesB, window != 0);

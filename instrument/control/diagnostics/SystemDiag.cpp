@@ -50,6 +50,14 @@ Capture planCapture(const kv::Origin& origin, std::uint32_t points)
     return {points, extensionSamples(), samples};
 }
 
+/// Until this acquisition is retrieved, the samples in the raw buffer are of none: those of an earlier one
+/// must not pass for its own when it fails.
+void setUpAcquisition(const Capture& capture)
+{
+    forgetRawChannels();
+    setAcquisitionLengths(capture.samples, 0);
+}
+
 void collect(const Capture& capture, std::uint8_t& overRange, std::span<std::uint8_t> channelsOverRange)
 {
     const auto offset = static_cast<std::int32_t>(capture.extension);
@@ -63,7 +71,7 @@ void sweep(const kv::Origin& origin, const Capture& capture, float startNm, int 
 {
     const double startPosition = positionScale(CfgGetTriggerDelay()) / startNm;
     const auto firstPosition = static_cast<float>(capture.extension + startPosition);
-    setAcquisitionLengths(capture.samples, 0);
+    setUpAcquisition(capture);
     kv::check(origin, setupLaser(firstPosition, capture.samples, laserOption), "Setup laser failed");
     selectSweepDecimation();
     armAcquisition();
@@ -131,7 +139,7 @@ extern "C" int acquireData_NoLaserCtrl(const uint32_t* count, uint8_t* overRange
     const kv::Origin origin{modules::systemDiag};
     return kv::guarded([&] {
         const Capture capture = planCapture(origin, *count);
-        setAcquisitionLengths(capture.samples, 0);
+        setUpAcquisition(capture);
         armAcquisition();
         AcqData();
         collect(capture, *overRange, {channelsOverRange, channelCount});

@@ -15,6 +15,7 @@ namespace {
 
 using namespace test;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
 
 constexpr double lightSpeed = 299792458; // nm x GHz
@@ -46,6 +47,14 @@ struct Acquired {
         return acquireData_NoLaserCtrl(&count, &overRange, channelsOverRange.data());
     }
 };
+
+/// An acquisition of all channels on a trigger that runs free, for a test that then writes its own values
+/// over them.
+void acquireAnything()
+{
+    require(SetTriggerMode(0, 1, 1));
+    require(Acquired{}.withoutLaser(16));
+}
 
 std::vector<float> channelOf(uint8_t number, uint32_t count)
 {
@@ -181,6 +190,11 @@ TEST(Diagnostics, NamesTheStepOfTheLaserThatFailed)
     EXPECT_TRUE(failsWith(Acquired{}.bySweep(1551, 1551.08F), -1, "Sweep laser failed"));
     sim::failCommand(0x0B, 4, 1);
     EXPECT_TRUE(failsWith(Acquired{}.bySweep(1552, 1552.08F), -1, "Setup laser failed"));
+
+    // The samples of the first sweep are still there, and mustn't pass for those of the last.
+    std::vector<float> samples(points);
+    uint32_t count = points;
+    EXPECT_TRUE(failsWith(retrieveRawData(0, samples.data(), &count, 0), -2, HasSubstr("no acquisition")));
 }
 
 TEST(Diagnostics, RefusesWhatLeavesTheStorage)
@@ -202,11 +216,16 @@ TEST(Diagnostics, RefusesWhatLeavesTheStorage)
         EXPECT_EQ(acquired.count, 0U);
     }
     EXPECT_THAT(takeCommands(), IsEmpty());
+    float ratio = 0;
+    EXPECT_EQ(retrieve(0, 4, 0), -2) << "before an acquisition";
+    EXPECT_EQ(processTimeDomain(0, 1, 4, 1, 0, 1, untouched.data(), &ratio), -2);
+    EXPECT_TRUE(std::isnan(ratio));
 
-    wyx::getRawDataBuffer()[1] = 5;
+    acquireAnything();
+    std::ranges::copy(std::array{0, 5}, wyx::getRawDataBuffer().begin());
     for (const auto& [number, count] : {std::pair<uint8_t, uint32_t>{6, 4}, {5, room + 1}, {1, 1U << 31}}) {
         EXPECT_EQ(retrieve(number, count, 0), -3);
-        float ratio = 0;
+        ratio = 0;
         EXPECT_EQ(processTimeDomain(0, number, count, 1, 0, 1, untouched.data(), &ratio), -3);
         EXPECT_TRUE(std::isnan(ratio));
     }
@@ -218,6 +237,7 @@ TEST(Diagnostics, RefusesWhatLeavesTheStorage)
 TEST(Diagnostics, HalvesAChannelAndJudgesTheBandOfARatio)
 {
     prepareDiagnostics();
+    acquireAnything();
     const std::span<float> raw = wyx::getRawDataBuffer();
     std::ranges::copy(std::array{2, 2, 2, 2, 8, 8, 8, 8, 8}, raw.begin() + 9);
     std::array<float, 9> samples{};
