@@ -77,7 +77,21 @@ void expectRightScan();
 
 /// The small instrument, calibrated, with a measurement in the kept slot. Scatter would take most of the
 /// time, and only a calibration needs it.
-void startSmallInstrument();
+void startSmallInstrument(const sim::Setup& setup = smallInstrument());
+
+/// A new instrument like that, which finds the calibration that an earlier process left: what its start-ups
+/// must keep.
+Stored prepareStartUps(const sim::Setup& setup);
+
+/// Start-up as the first call of a copy of this process, through `run`, which plants a fault, calls the
+/// start-up that it is given and gives its status. A start-up that failed, or that the fault left virtual, is
+/// repeated; then what is stored must be unchanged and the next standard scan right. Gives whether the fault
+/// struck.
+bool startUpInCopy(const Stored& stored, const std::function<int(const std::function<int()>&)>& run,
+                   const std::function<bool()>& struck);
+
+/// Start-up of the small instrument in a copy of the process per trial.
+void sweepInitialisation(sim::Fault fault, std::size_t stride, const sim::Setup& setup = smallInstrument());
 
 /// For a call that leaves what is stored alone, and after which the next scan must be right.
 void sweepCall(sim::Fault fault, std::size_t stride, const std::function<void(Trial&)>& body);
