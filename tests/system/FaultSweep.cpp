@@ -128,8 +128,7 @@ Stored prepareStartUps(const sim::Setup& setup)
     return {};
 }
 
-bool startUpInCopy(const Stored& stored, const std::function<int(const std::function<int()>&)>& run,
-                   const std::function<bool()>& struck)
+bool startUpInCopy(const Stored& stored, const FaultedRun& run, const std::function<bool()>& struck)
 {
     const auto startUpAndScan = [&] {
         uint8_t configured = 9;
@@ -169,19 +168,24 @@ void sweepCall(sim::Fault fault, std::size_t stride, const std::function<void(Tr
     });
 }
 
-void sweepScan(sim::Fault fault, std::size_t stride, const std::function<int(uint8_t*, uint8_t*)>& scan)
+void scanAfterTuning(const FaultedRun& run, const ScanCall& scan)
+{
+    require(setWavelength_sgl(1547, 1548));
+    sim::connect({.reflections = {reflection}});
+    uint8_t wavelengthCalFailed = 9;
+    uint8_t overflow = 9;
+    if (run([&] { return scan(&wavelengthCalFailed, &overflow); }) == KV_OK) {
+        EXPECT_EQ(std::pair(+wavelengthCalFailed, +overflow), std::pair(0, 0));
+        expectMeasured(reflection);
+    } else {
+        EXPECT_EQ(getMaxLength(0), 0) << "the slot is empty";
+    }
+}
+
+void sweepScan(sim::Fault fault, std::size_t stride, const ScanCall& scan)
 {
     sweepCall(fault, stride, [&](Trial& trial) {
-        require(setWavelength_sgl(1547, 1548)); // so that the scan has to tune the laser
-        sim::connect({.reflections = {reflection}});
-        uint8_t wavelengthCalFailed = 9;
-        uint8_t overflow = 9;
-        if (trial.run(5, [&] { return scan(&wavelengthCalFailed, &overflow); }) == KV_OK) {
-            EXPECT_EQ(std::pair(+wavelengthCalFailed, +overflow), std::pair(0, 0));
-            expectMeasured(reflection);
-        } else {
-            EXPECT_EQ(getMaxLength(0), 0) << "the slot is empty";
-        }
+        scanAfterTuning([&](const std::function<int()>& call) { return trial.run(5, call); }, scan);
     });
 }
 

@@ -3,11 +3,12 @@
 #include "simulator/solvane/Failures.hpp"
 #include "tests/system/FaultSweep.hpp"
 
-#include <wyx/laser.h>
-#include <wyx/slots.h>
-
 #include <KvCore/ErrorManager.hpp>
 
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <string>
 #include <tuple>
 
 namespace {
@@ -70,33 +71,31 @@ constexpr int laserFault = 7;
 
 struct EntryFailure {
     const char* entry;
-    std::size_t skipped; ///< calls of the entry that pass before it fails
+    std::size_t skipped = 0; ///< calls of the entry that pass before it fails
 };
 
-/// A failure must give -1 or -2 and a text, and must have met its call.
-void expectReported(int status)
+/// The entry fails in the call, which must then give -1 or -2 and a text.
+FaultedRun failing(const EntryFailure& failure)
 {
-    EXPECT_FALSE(sim::solvane::failureIsPending()) << "the entry was called";
-    if (status != KV_OK) {
-        EXPECT_TRUE(failsWith(status, status == KV_FAILED ? status : KV_INTERNAL_ERROR, Not(IsEmpty())));
-    }
+    return [=](const std::function<int()>& call) {
+        kv::setErrorText("");
+        sim::solvane::failEntry(failure.entry, laserFault, failure.skipped);
+        const int status = call();
+        EXPECT_FALSE(sim::solvane::failureIsPending()) << "the entry was called";
+        if (status != KV_OK) {
+            EXPECT_TRUE(failsWith(status, status == KV_FAILED ? status : KV_INTERNAL_ERROR, Not(IsEmpty())));
+        }
+        return status;
+    };
 }
 
 TEST(SolvaneFailure, AtStartUp)
 {
     const Stored stored = prepareStartUps(withLaser(LaserType::solvane));
-    for (const EntryFailure failure :
-         {EntryFailure{"InitSLV1200", 0}, EntryFailure{"setConfigPowerSLV1200", 0},
-          EntryFailure{"setSweepRateSLV1200", 0}, EntryFailure{"setStateSLV1200", 0}}) {
+    for (const EntryFailure& failure : std::initializer_list<EntryFailure>{
+             {"InitSLV1200"}, {"setConfigPowerSLV1200"}, {"setSweepRateSLV1200"}, {"setStateSLV1200"}}) {
         SCOPED_TRACE(failure.entry);
-        const auto run = [&](const std::function<int()>& initialise) {
-            kv::setErrorText("");
-            sim::solvane::failEntry(failure.entry, laserFault, failure.skipped);
-            const int status = initialise();
-            expectReported(status);
-            return status;
-        };
-        startUpInCopy(stored, run, [] { return true; });
+        startUpInCopy(stored, failing(failure), [] { return true; });
     }
 }
 
@@ -104,25 +103,14 @@ TEST(SolvaneFailure, InAScan)
 {
     startSmallInstrument(withLaser(LaserType::solvane));
     const Stored stored;
-    for (const EntryFailure failure :
-         {EntryFailure{"setWavelengthSLV1200", 0}, EntryFailure{"setupSLV1200", 0},
-          EntryFailure{"pollSLV1200", 0}, EntryFailure{"sweepSLV1200", 0}, EntryFailure{"resetSLV1200", 0},
-          EntryFailure{"resetSLV1200", 1}}) {
-        SCOPED_TRACE(testing::Message() << failure.entry << " after " << failure.skipped);
-        require(setWavelength_sgl(1547, 1548)); // so that the scan has to tune the laser
-        sim::connect({.reflections = {reflection}});
-        kv::setErrorText("");
-        sim::solvane::failEntry(failure.entry, laserFault, failure.skipped);
-        uint8_t wavelengthCalFailed = 9;
-        uint8_t overflow = 9;
-        const int status = acquire(&wavelengthCalFailed, &overflow);
-        expectReported(status);
-        if (status == KV_OK) {
-            EXPECT_EQ(std::pair(+wavelengthCalFailed, +overflow), std::pair(0, 0));
-            expectMeasured(reflection);
-        } else {
-            EXPECT_EQ(getMaxLength(0), 0) << "the slot is empty";
-        }
+    for (const EntryFailure& failure : std::initializer_list<EntryFailure>{{"setWavelengthSLV1200"},
+                                                                           {"setupSLV1200"},
+                                                                           {"pollSLV1200"},
+                                                                           {"sweepSLV1200"},
+                                                                           {"resetSLV1200"},
+                                                                           {"resetSLV1200", 1}}) {
+        SCOPED_TRACE(Message() << failure.entry << " after " << failure.skipped);
+        scanAfterTuning(failing(failure), acquire);
         stored.expectUnchanged();
         expectRightScan();
     }
