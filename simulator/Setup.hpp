@@ -14,8 +14,9 @@ namespace sim {
 
 enum class Band { nm1550, nm1310 };
 
-/// By the number that the configuration gives it.
-enum class LaserType { newFocus = 1, vexa = 4, tarsel = 5 };
+/// By the number that the configuration gives it. The Solvane laser has a link of its own, which its library
+/// drives (simulator/LaserLink.hpp); the serial port gives no answer for it.
+enum class LaserType { newFocus = 1, solvane = 3, vexa = 4, tarsel = 5 };
 
 struct LaserSetup {
     LaserType type = LaserType::newFocus;

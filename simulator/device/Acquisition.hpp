@@ -20,6 +20,7 @@ public:
     }
 
     void setDecimation(int factor) { decimation_ = factor; }
+    int decimation() const { return decimation_; }
     void loadDacs();
 
     void arm();

@@ -142,6 +142,8 @@ Firmware::Result Firmware::talkToLaser(const Command& command)
     const std::string text(command.data.begin(), command.data.end());
     journal_.laserTexts.push_back(text);
     letPass(serialExchangeTime);
+    if (setup_.laser.type == LaserType::solvane)
+        return {success}; // that laser is not on the serial line, so nothing answers
     const std::string reply = laser_.answer(text);
     return {success, Bytes(reply.begin(), reply.end())};
 }

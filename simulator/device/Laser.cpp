@@ -106,6 +106,16 @@ std::string Laser::answer(std::string_view text)
     return setup_.laser.type == LaserType::tarsel ? obeyTarsel(word, *arguments) : obey(word, *arguments);
 }
 
+bool Laser::adjust(const std::string& name, double value)
+{
+    return set(name, value) == done;
+}
+
+bool Laser::sweep()
+{
+    return startSweep() == done;
+}
+
 std::string Laser::obey(const std::string& word, const Arguments& arguments)
 {
     const Dialect& dialect = dialectOf(setup_.laser.type);
@@ -187,8 +197,9 @@ bool Laser::accepts(const std::string& name, double value) const
 
 std::string Laser::startSweep()
 {
-    // The Vexa runs up from its start wavelength and triggers at one of its own.
-    const double startNm = settings_.at(setup_.laser.type == LaserType::vexa ? "STRIG" : "STR");
+    // The Vexa and the Solvane run up from their start wavelength and trigger at one of their own.
+    const bool runsUp = setup_.laser.type == LaserType::vexa || setup_.laser.type == LaserType::solvane;
+    const double startNm = settings_.at(runsUp ? "STRIG" : "STR");
     const double stopNm = settings_.at("STOP");
     if (!isOn() || startNm < settings_.at("STR") || startNm >= stopNm || settings_.at("SPD") <= 0)
         return illegalState;

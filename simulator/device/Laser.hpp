@@ -1,4 +1,4 @@
-// The tunable laser behind the serial port, in any of its three dialects.
+// The tunable laser behind the serial port, in any of its three dialects, or behind a link of its own.
 #pragma once
 
 #include "simulator/Setup.hpp"
@@ -35,6 +35,13 @@ public:
     const std::optional<LaserSweep>& lastSweep() const { return sweep_; }
 
     std::vector<ReplyOverride>& overrides() { return overrides_; }
+
+    // What a laser's own link orders. Each gives false where the laser turns the order down.
+
+    /// A setting by the word that sets it: "LAZ", "POW", "SPD", "STR", "STOP", "STRIG" or "ETRIG".
+    bool adjust(const std::string& name, double value);
+    bool sweep();
+    void stopSweep() { sweep_.reset(); }
 
 private:
     using Arguments = std::vector<double>;

@@ -1,12 +1,15 @@
 #include "tests/system/FaultSweep.hpp"
 
 #include "tests/support/Files.hpp"
+#include "tests/support/Process.hpp"
 
 #include <KvCore/Timer.hpp>
 #include <wyx/curves.h>
 #include <wyx/laser.h>
 #include <wyx/motors.h>
 #include <wyx/slots.h>
+
+#include <tuple>
 
 namespace test {
 
@@ -112,13 +115,50 @@ void expectRightScan()
     expectMeasured(laterReflection);
 }
 
-void startSmallInstrument()
+void startSmallInstrument(const sim::Setup& setup)
 {
-    startCalibrated(smallInstrument(), smallRange);
+    startCalibrated(setup, smallRange);
     sim::setup().optics.internalFibreM = 0;
     centreController();
     sim::connect({.reflections = {keptReflection}});
     acquire(Stored::keptSlot, smallRange);
+}
+
+Stored prepareStartUps(const sim::Setup& setup)
+{
+    EXPECT_TRUE(inCopyOfProcess([&] { return startSmallInstrument(setup), true; }));
+    sim::setUp(setup);
+    sim::setup().optics.internalFibreM = 0;
+    return {};
+}
+
+bool startUpInCopy(const Stored& stored, const FaultedRun& run, const std::function<bool()>& struck)
+{
+    const auto startUpAndScan = [&] {
+        uint8_t configured = 9;
+        uint8_t calibrated = 9;
+        uint8_t slots = 9;
+        const auto initialise = [&] { return ZYRSDK_Init(0, &configured, &calibrated, &slots); };
+        const int status = run(initialise);
+        stored.expectUnchanged();
+        const bool becameVirtual = struck() && configured == 0 && calibrated == 0;
+        if (status != KV_OK || becameVirtual)
+            require(initialise());
+        EXPECT_EQ(std::tuple(+configured, +calibrated, +slots), std::tuple(1, 1, 5));
+        expectRightScan();
+        return struck();
+    };
+    return inCopyOfProcess(startUpAndScan).value_or(false);
+}
+
+void sweepInitialisation(sim::Fault fault, std::size_t stride, const sim::Setup& setup)
+{
+    const Stored stored = prepareStartUps(setup);
+    sweep(fault, stride, [&](Trial trial) {
+        return startUpInCopy(
+            stored, [&](const std::function<int()>& initialise) { return trial.run(5, initialise); },
+            [&] { return trial.struck(); });
+    });
 }
 
 void sweepCall(sim::Fault fault, std::size_t stride, const std::function<void(Trial&)>& body)
@@ -132,19 +172,24 @@ void sweepCall(sim::Fault fault, std::size_t stride, const std::function<void(Tr
     });
 }
 
-void sweepScan(sim::Fault fault, std::size_t stride, const std::function<int(uint8_t*, uint8_t*)>& scan)
+void scanAfterTuning(const FaultedRun& run, const ScanCall& scan)
+{
+    require(setWavelength_sgl(1547, 1548));
+    sim::connect({.reflections = {reflection}});
+    uint8_t wavelengthCalFailed = 9;
+    uint8_t overflow = 9;
+    if (run([&] { return scan(&wavelengthCalFailed, &overflow); }) == KV_OK) {
+        EXPECT_EQ(std::pair(+wavelengthCalFailed, +overflow), std::pair(0, 0));
+        expectMeasured(reflection);
+    } else {
+        EXPECT_EQ(getMaxLength(0), 0) << "the slot is empty";
+    }
+}
+
+void sweepScan(sim::Fault fault, std::size_t stride, const ScanCall& scan)
 {
     sweepCall(fault, stride, [&](Trial& trial) {
-        require(setWavelength_sgl(1547, 1548)); // so that the scan has to tune the laser
-        sim::connect({.reflections = {reflection}});
-        uint8_t wavelengthCalFailed = 9;
-        uint8_t overflow = 9;
-        if (trial.run(5, [&] { return scan(&wavelengthCalFailed, &overflow); }) == KV_OK) {
-            EXPECT_EQ(std::pair(+wavelengthCalFailed, +overflow), std::pair(0, 0));
-            expectMeasured(reflection);
-        } else {
-            EXPECT_EQ(getMaxLength(0), 0) << "the slot is empty";
-        }
+        scanAfterTuning([&](const std::function<int()>& call) { return trial.run(5, call); }, scan);
     });
 }
 

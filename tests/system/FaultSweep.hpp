@@ -86,12 +86,33 @@ void expectRightScan();
 
 /// The small instrument, calibrated, with a measurement in the kept slot. Scatter would take most of the
 /// time, and only a calibration needs it.
-void startSmallInstrument();
+void startSmallInstrument(const sim::Setup& setup = smallInstrument());
+
+/// Plants a fault, calls what it is given and gives the status, as Trial::run does.
+using FaultedRun = std::function<int(const std::function<int()>& call)>;
+
+/// A new instrument like that, which finds the calibration that an earlier process left: what its start-ups
+/// must keep.
+Stored prepareStartUps(const sim::Setup& setup);
+
+/// Start-up as the first call of a copy of this process, through `run`. A start-up that failed, or that the
+/// fault left virtual, is repeated; then what is stored must be unchanged and the next standard scan right.
+/// Gives whether the fault struck.
+bool startUpInCopy(const Stored& stored, const FaultedRun& run, const std::function<bool()>& struck);
+
+/// Start-up of the small instrument in a copy of the process per trial.
+void sweepInitialisation(sim::Fault fault, std::size_t stride, const sim::Setup& setup = smallInstrument());
 
 /// For a call that leaves what is stored alone, and after which the next scan must be right.
 void sweepCall(sim::Fault fault, std::size_t stride, const std::function<void(Trial&)>& body);
 
-/// For a scan into slot 0 that tunes the laser: right when it succeeds, and an empty slot when it fails.
-void sweepScan(sim::Fault fault, std::size_t stride, const std::function<int(uint8_t*, uint8_t*)>& scan);
+using ScanCall = std::function<int(uint8_t* wavelengthCalFailed, uint8_t* overflow)>;
+
+/// A scan into slot 0 that has to tune the laser, through `run`: right when it succeeds, and an empty slot
+/// when it fails.
+void scanAfterTuning(const FaultedRun& run, const ScanCall& scan);
+
+/// The same in each trial.
+void sweepScan(sim::Fault fault, std::size_t stride, const ScanCall& scan);
 
 } // namespace test

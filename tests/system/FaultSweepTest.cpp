@@ -2,7 +2,6 @@
 // calibration, alignment, and the gain and configuration writes.
 #include "tests/system/FaultSweep.hpp"
 #include "tests/support/Files.hpp"
-#include "tests/support/Process.hpp"
 
 #include <wyx/alignment.h>
 #include <wyx/configuration.h>
@@ -29,29 +28,7 @@ using LongFaultSweep = TestWithParam<Fault>;
 
 TEST_P(LongFaultSweep, Initialisation)
 {
-    // Each trial is the first call of its process, and finds the calibration that an earlier one left.
-    ASSERT_TRUE(inCopyOfProcess([] { return startSmallInstrument(), true; }));
-    sim::setUp(smallInstrument());
-    sim::setup().optics.internalFibreM = 0;
-    const Stored stored;
-
-    const auto initialiseAndScan = [&](Trial& trial) {
-        uint8_t configured = 9;
-        uint8_t calibrated = 9;
-        uint8_t slots = 9;
-        const auto initialise = [&] { return ZYRSDK_Init(0, &configured, &calibrated, &slots); };
-        const int status = trial.run(5, initialise);
-        stored.expectUnchanged();
-        const bool becameVirtual = trial.struck() && configured == 0 && calibrated == 0;
-        if (status != KV_OK || becameVirtual)
-            require(initialise());
-        EXPECT_EQ(std::tuple(+configured, +calibrated, +slots), std::tuple(1, 1, 5));
-        expectRightScan();
-        return trial.struck();
-    };
-    sweep(GetParam(), 1, [&](Trial trial) {
-        return inCopyOfProcess([&] { return initialiseAndScan(trial); }).value_or(false);
-    });
+    sweepInitialisation(GetParam(), 1);
 }
 
 TEST_P(LongFaultSweep, Scan)

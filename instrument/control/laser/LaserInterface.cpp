@@ -69,16 +69,15 @@ void cleanUpAheadOfLoadedLibrary()
 
 void registerDriver(const kv::Origin& origin, std::uint8_t type)
 {
-    const bool replacesDriver = isRegistered();
     laser.driver = {};
     laser.auxDelayFlag = false;
     forgetHeldRange();
 
     laser.driver = driversByType[type]();
     if (!isRegistered()) {
-        // The earlier laser may well be on, and switching it off must not seem to succeed.
-        if (replacesDriver)
-            laser.lastStatus = kv::status::failed;
+        // Without a driver, switching the laser on must not seem to succeed, nor switching off an earlier one
+        // that may well be on.
+        laser.lastStatus = kv::status::failed;
         kv::fail(origin, kv::status::failed, "Failed to register laser");
     }
     laser.auxDelayFlag = driversByType[type] != idleDriver && CfgGetAuxDelay() != 0;

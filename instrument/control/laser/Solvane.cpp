@@ -58,13 +58,15 @@ bool bindEntries(const kv::LibraryHandle& library)
            bind(entries.setConfigPower, "setConfigPowerSLV1200");
 }
 
-/// Calls an entry, and gives a failure the error text that the library can't.
+/// Calls an entry. The library's statuses are its own, and a host could take one of them for another of ours
+/// or, if positive, for success: a failure is a laser that failed, with the library's status in the error
+/// text.
 template <auto entry, class... Arguments>
 int call(Arguments... arguments)
 {
     const int status = (entries.*entry)(arguments...);
     if (status != kv::status::ok)
-        return kv::refuse(status, "The Solvane laser library reported status ", status, ".");
+        return kv::refuse(kv::status::failed, "The Solvane laser library reported status ", status, ".");
     return status;
 }
 
@@ -91,9 +93,18 @@ LaserDriver solvaneDriver()
     if (!bindEntries(*library))
         return {};
 
-    entries.init();
-    entries.setConfigPower(CfgGetLaserPower());
-    entries.setSweepRate(CfgGetSweepRate());
+    // A laser that didn't take the configured power or rate would measure other levels, or sweep at a rate
+    // that a long-range scan doesn't expect.
+    const auto started = [](const char* step, int status) {
+        if (status != kv::status::ok)
+            kv::logError(registration, "The Solvane laser library reported status ", status, " to ", step,
+                         ".");
+        return status == kv::status::ok;
+    };
+    if (!started("InitSLV1200", entries.init()) ||
+        !started("setConfigPowerSLV1200", entries.setConfigPower(CfgGetLaserPower())) ||
+        !started("setSweepRateSLV1200", entries.setSweepRate(CfgGetSweepRate())))
+        return {};
     return {.isReady = call<&Entries::isReady>,
             .setWavelength = setExtendedRange,
             .setWLwithoutDacExtend = [](float startNm, float endNm) { return setRange(startNm, endNm, 0); },

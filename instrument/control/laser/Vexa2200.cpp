@@ -167,14 +167,18 @@ int setStateVexa2200(std::uint8_t on)
             kv::fail(modules::vexa2200, kv::status::failed,
                      "Identification string returned by laser is invalid.");
     }
-    if (isOn() && on == 1)
-        return kv::status::ok;
-
-    sendChecked("LAZ %d", on);
-    kv::kvsleep(switchingTimeMs);
+    // A laser that is on already needs neither switching nor the wait. It may still have been left at another
+    // power or rate, by a host or by a switch-on that failed half-way, and would then measure other levels.
+    const bool switches = !(isOn() && on == 1);
+    if (switches) {
+        sendChecked("LAZ %d", on);
+        kv::kvsleep(switchingTimeMs);
+    }
     if (on != 0) {
-        awaitInitialisation(modules::vexa2200);
-        checkErrorCode();
+        if (switches) {
+            awaitInitialisation(modules::vexa2200);
+            checkErrorCode();
+        }
         setPowerVexa2200(CfgGetLaserPower());
         sendChecked("SPD %d", CfgGetSweepRate());
     }

@@ -54,7 +54,7 @@ TEST_F(Solvane, EachCallReachesItsEntry)
                                        "setup 5000 64 1\npoll\nsweep\nsweepState 0\nreset\ncleanup\n");
 
     setenv("SOLVANE_STATUS", "17", 1);
-    EXPECT_TRUE(failsWith(setLaserState(0), 17, HasSubstr("status 17")));
+    EXPECT_TRUE(failsWith(setLaserState(0), -2, HasSubstr("status 17")));
     EXPECT_TRUE(failsWith(IsLaserReady(&ready), -2, "Laser is not responding"));
 
     ASSERT_TRUE(succeeds(setLaserType(1)));

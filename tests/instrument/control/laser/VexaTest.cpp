@@ -14,8 +14,9 @@ TEST_F(Vexa, IsSwitchedOnSetUpSweptAndSwitchedOff)
 {
     EXPECT_THAT(millisecondsOf([] { EXPECT_TRUE(succeeds(setLaserState(1))); }), AllOf(Ge(3000), Lt(3100)));
     EXPECT_EQ(sent(), (Texts{"ID?", "ID?", "LAZ?", "LAZ 1", "OPC?", "ERR?", "POW 7.500000", "SPD 12"}));
+    ASSERT_TRUE(succeeds(setLaserPower(2)));
     ASSERT_TRUE(succeeds(setLaserState(1)));
-    EXPECT_EQ(sent(), (Texts{"ID?", "ID?", "LAZ?"}));
+    EXPECT_EQ(sent(), (Texts{"POW 2.000000", "ID?", "ID?", "LAZ?", "POW 7.500000", "SPD 12"}));
 
     ASSERT_TRUE(succeeds(setUpSweep()));
     EXPECT_EQ(sent(), (Texts{"OPC?", "ATT?", "LAZ?", "LCK?", "LAZ?", "STR 1549.000000", "OPC?", "ERR?",
