@@ -99,11 +99,16 @@ void expectMotorPositionsTrue()
     }
 }
 
-void expectMeasured(const sim::Reflection& expected)
+void expectReflectorFound(const sim::Reflection& expected, double sampleM)
 {
     const auto positionM = static_cast<float>(expected.positionM);
-    EXPECT_NEAR(findPeak(0, positionM, 0.1F).x, positionM, 0.001);
+    EXPECT_NEAR(findPeak(0, positionM, 0.1F).x, positionM, sampleM);
     EXPECT_NEAR(returnLossDb(0, positionM), expected.returnLossDb, 0.5);
+}
+
+void expectMeasured(const sim::Reflection& expected)
+{
+    expectReflectorFound(expected, 0.001);
     EXPECT_NEAR(sim::journal().sweeps.back().startNm, smallRange.startNm, 0.5)
         << "where the laser really was";
 }

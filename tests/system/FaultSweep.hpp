@@ -78,14 +78,17 @@ void expectMotorPositionsTrue();
 inline const sim::Reflection reflection{.positionM = 2.0, .returnLossDb = -40};
 inline const sim::Reflection laterReflection{.positionM = 3.0, .returnLossDb = -35};
 
-/// In slot 0, on the small range: right to one sample and 0.5 dB, and where the laser really was.
+/// In slot 0: in its place to a sample of this length, and at its level to 0.5 dB.
+void expectReflectorFound(const sim::Reflection& expected, double sampleM);
+
+/// That on the small range, to one of its samples, and where the laser really was.
 void expectMeasured(const sim::Reflection& expected);
 
 /// A standard scan of a known reflector, with nothing called before it.
 void expectRightScan();
 
-/// The small instrument, calibrated, with a measurement in the kept slot. Scatter would take most of the
-/// time, and only a calibration needs it.
+/// The small instrument, or another, calibrated on the small range, with a measurement in the kept slot.
+/// Scatter would take most of the time, and only a calibration needs it.
 void startSmallInstrument(const sim::Setup& setup = smallInstrument());
 
 /// Plants a fault, calls what it is given and gives the status, as Trial::run does.

@@ -8,6 +8,7 @@
 #include "instrument/control/laser/LaserInterface.hpp"
 
 #include <KvCore/Assert.hpp>
+#include <KvCore/ScopeExit.hpp>
 #include <KvCore/Truncate.hpp>
 
 #include <cmath>
@@ -74,8 +75,12 @@ void runSweep(const kv::Origin& origin, float firstPosition, std::uint32_t posit
     if (!laser.skipSetup)
         kv::check(origin, setupLaser(firstPosition, positions, laser.sweepArgument), "Failed to setup laser");
     pollLaser();
+    // The laser may have begun the sweep whatever became of its reply, and the next acquisition that is armed
+    // would take its trigger for its own.
+    kv::ScopeExit stopAfterFailure(stopLaserSweep);
     kv::check(origin, sweepLaser(), "Failed to sweep laser");
     AcqData();
+    stopAfterFailure.dismiss();
     resetLaser();
 }
 

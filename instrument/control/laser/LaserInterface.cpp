@@ -134,6 +134,12 @@ int resetLaser() noexcept
     return kv::guardedQuietly([&] { return runStep(origin, laser.driver.reset); });
 }
 
+void stopLaserSweep() noexcept
+{
+    const kv::Origin origin{modules::laserInterface};
+    kv::guardedQuietly([&] { return runStep(origin, laser.driver.setSweepState, sweepState::aborted); });
+}
+
 bool getLaserAuxFlag()
 {
     return laser.auxDelayFlag;

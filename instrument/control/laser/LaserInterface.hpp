@@ -20,6 +20,10 @@ namespace wyx {
 /// is safe on the way out of a failure.
 int resetLaser() noexcept;
 
+/// Stops a sweep that the laser may have begun, where its driver can. Like resetLaser, it never throws and
+/// leaves the error text alone.
+void stopLaserSweep() noexcept;
+
 /// Whether a real driver was registered on an instrument that has an auxiliary interferometer.
 bool getLaserAuxFlag();
 
