@@ -1,4 +1,4 @@
-// Arithmetic without a branch or a call, so that a loop over it is vectorised.
+// Arithmetic without a branch or a call, so that a loop over it is vectorised, or that works on vectors.
 #pragma once
 
 #include <array>
@@ -69,9 +69,10 @@ template <class Condition, class Number>
 }
 
 /// The series of sin πh / πh in h², highest term first, for |h| <= 1/2. In double precision it is the
-/// polynomial of its length whose greatest relative error there is least, with the constant term held at 1;
-/// in single precision the Taylor series, whose last term is below the float's epsilon.
-/// A function, because GCC would export a variable template in a way that forbids unloading the library.
+/// polynomial of its length whose greatest relative error there is least (found by Remez's exchange; 1.8e-16
+/// with its terms rounded), with the constant term held at 1; in single precision the Taylor series, whose
+/// first term left out is below the float's epsilon. A function, because GCC would export a variable template
+/// in a way that forbids unloading the library.
 template <class Real>
 constexpr auto sincSeries()
 {
@@ -130,8 +131,8 @@ template <class Value, std::size_t size>
 /// sin πh / πh for h = |units| × halfTurnsPerUnit, within a few times a Value's epsilon of the true value,
 /// for numbers or, lane by lane, for vectors. The C library's sine would take most of a linearisation's time.
 /// The count of half turns is taken off in the precision of h, exactly, which keeps the value exact to a
-/// Value's precision however many turns h holds, and the series is summed in that of a Value. NaN units give
-/// 0.
+/// Value's precision however many turns h holds, and the series is summed in that of a Value. NaN in either
+/// argument gives 0.
 template <class Value, class Real>
 [[gnu::always_inline]] inline Value sinc(Real units, Real halfTurnsPerUnit)
 {

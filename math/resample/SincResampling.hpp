@@ -57,7 +57,8 @@ template <class Position>
 class Reciprocals {
 public:
     static constexpr std::size_t capacity = 1024;
-    /// A tap's distance is measured in single-precision half turns of π per spacing.
+    /// The sine's argument is the distance in spacings times π in single precision: in half turns of the true
+    /// π, this many for each spacing.
     static constexpr Position halfTurnsPerSpacing = Position{pi} / std::numbers::pi_v<Position>;
 
     Reciprocals(std::span<const Position> positions, Position leastSpacing)
