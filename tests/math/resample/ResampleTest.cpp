@@ -26,30 +26,42 @@ Complex sincSum(const std::vector<double>& positions, const Values& values, doub
 
 TEST(SincLinearisation, IsTheSumOfItsTaps)
 {
-    // No position comes near a grid point, and they begin after the grid's start and end before its end.
+    // No position comes near a grid point, and they begin after the grid's start. With a spacing of one step,
+    // most grid points have the taps of the one before, one sample on; with half a step, none has.
+    struct Layout {
+        double step;
+        double first;
+        double spacing;
+    };
     constexpr uint32_t count = 90;
     const Values values = noise(count);
-    std::vector<double> positions;
-    for (const Complex jitter : noise(count, 2))
-        positions.push_back(1.125 + 0.25 * static_cast<double>(positions.size()) +
-                            std::round(jitter.real() * 64) / 1024);
-    const std::vector<float> narrowPositions(positions.begin(), positions.end());
+    for (const auto [step, first, spacing] : {Layout{0.5, 1.125, 0.25}, Layout{1, 1.4, 1}}) {
+        std::vector<double> positions;
+        for (const Complex jitter : noise(count, 2))
+            positions.push_back(first + spacing * static_cast<double>(positions.size()) +
+                                std::round(jitter.real() * 64) / 1024);
+        const std::vector<float> narrowPositions(positions.begin(), positions.end());
 
-    for (const int taps : {1, 5, 26, 70, 1000}) {
-        const Values expected =
-            sampled(count, [&](double j) { return sincSum(positions, values, j / 2, taps); });
-        Split<double> wide(values);
-        std::vector<double> work(2 * count);
-        EXPECT_EQ(linearizeData_SincInterp_SandP(positions.data(), wide.re.data(), wide.im.data(), count,
-                                                 work.data(), 0.5, taps),
-                  44.5);
-        EXPECT_LT(wide.distanceTo(expected), 1e-14) << taps;
+        for (const int taps : {1, 5, 26, 70, 1000}) {
+            const Values expected =
+                sampled(count, [&](double j) { return sincSum(positions, values, j * step, taps); });
+            Split<double> wide(values);
+            std::vector<double> work(2 * count);
+            EXPECT_EQ(linearizeData_SincInterp_SandP(positions.data(), wide.re.data(), wide.im.data(), count,
+                                                     work.data(), step, taps),
+                      step * (count - 1));
+            EXPECT_LT(wide.distanceTo(expected), 1e-14) << step << " " << taps;
 
-        Split<float> narrow(values);
-        std::vector<float> narrowWork(2 * count);
-        linearizeData_SincInterp_SandP32(narrowPositions.data(), narrow.re.data(), narrow.im.data(), count,
-                                         narrowWork.data(), 0.5F, taps);
-        EXPECT_LT(narrow.distanceTo(expected), 1e-6) << taps;
+            // The single-precision form has its positions rounded, and so the sum too.
+            const std::vector<double> rounded(narrowPositions.begin(), narrowPositions.end());
+            const Values narrowExpected =
+                sampled(count, [&](double j) { return sincSum(rounded, values, j * step, taps); });
+            Split<float> narrow(values);
+            std::vector<float> narrowWork(2 * count);
+            linearizeData_SincInterp_SandP32(narrowPositions.data(), narrow.re.data(), narrow.im.data(),
+                                             count, narrowWork.data(), static_cast<float>(step), taps);
+            EXPECT_LT(narrow.distanceTo(narrowExpected), 1e-6) << step << " " << taps;
+        }
     }
 }
 
