@@ -382,6 +382,17 @@ TEST_F(Alignment, RefinementsStopAtTheHomeLimit)
                                "!!! Tried to move to position -50", "!!! getMotorPos(5) = 0"}));
 }
 
+// There, the position is unknown, and the refinement has no centre to come back to.
+TEST_F(Alignment, ARefinementStopsAtTheFarLimit)
+{
+    prepare({});
+    const int travel = sim::setup().motorTravelSteps;
+    wyx::Procedure procedure = spinProcedureAt(static_cast<std::uint16_t>(travel - 50));
+    EXPECT_FALSE(wyx::fineAlign(procedure, 200));
+    EXPECT_EQ(sim::motorPosition(1), travel);
+    EXPECT_EQ(getMotorPos(1), WYX_MOTOR_POSITION_UNKNOWN);
+}
+
 TEST_F(Alignment, ARefinementStopsAfterAFailedMoveAndNeedsKnownPositions)
 {
     prepare({});
