@@ -2,6 +2,8 @@
 // the procedures, or checks their alignment.
 #include "tests/system/FaultSweep.hpp"
 
+#include <KvCore/platform/File.hpp>
+#include <KvCore/platform/Paths.hpp>
 #include <wyx/alignment.h>
 #include <wyx/motors.h>
 #include <wyx/optics_alignment.h>
@@ -9,6 +11,9 @@
 
 #include <cmath>
 #include <map>
+
+#include <fcntl.h>
+#include <sys/file.h>
 
 namespace {
 
@@ -155,7 +160,15 @@ std::string nameOfSweep(const TestParamInfo<Sweep>& sweep)
                       nameOf({std::get<1>(sweep.param), static_cast<std::size_t>(std::get<1>(sweep.param))}));
 }
 
-using AlignmentFaultSweep = TestWithParam<Sweep>;
+// The procedures rewrite their trace files beside the program, where the tests of the procedures read them.
+// These sweeps, which don't, share the folder among themselves, and leave it to those alone.
+class AlignmentFaultSweep : public TestWithParam<Sweep> {
+protected:
+    AlignmentFaultSweep() { flock(folder_.number(), LOCK_SH); }
+
+private:
+    kv::platform::Descriptor folder_{open(kv::platform::programDirectory().c_str(), O_RDONLY)};
+};
 
 // A search that succeeds has found the optimum, and one that fails found nothing for lack of the instrument.
 // Either way the switches are back, so that the next scan sees the fibre.
