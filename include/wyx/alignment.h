@@ -46,10 +46,12 @@ KV_API void ComputeSpinAlignmentScore(void* trace, uint8_t motorColumns, uint8_t
  * stay where the search ended.
  *
  * A search that finds nothing, or is cancelled, returns 0 too: only `success` tells of an alignment. They
- * return -1 when the detectors' signals are out of range or can't be measured at the start, and the status of
- * a switch that could not be set or put back. */
+ * return -1 when the detectors' signals are out of range at the start, and the status of a sweep that failed,
+ * which ends the search where it stands, or of a switch that could not be set or put back. A motor that they
+ * move reads as unknown in getMotorPos unless it stands where the library says. */
 
-/* Climbs from the present positions, by about 100 steps at most. Traces to quick_spin.txt or quick_sp.txt. */
+/* Climbs from the present positions, by about 100 steps at most. A move that fails ends the climb with its
+ * status. Traces to quick_spin.txt or quick_sp.txt. */
 KV_API int QuickAlign(uint8_t sp, uint8_t* success, uint8_t* cancelled);
 KV_API int QuickAlignSpin(uint8_t* success, uint8_t* cancelled);
 KV_API int QuickAlignSP(uint8_t* success, uint8_t* cancelled);

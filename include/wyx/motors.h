@@ -18,11 +18,13 @@ KV_API int MoveMotor(uint8_t motor, uint8_t direction, uint32_t steps, uint8_t s
 enum { WYX_MOTOR_POSITION_UNKNOWN = 65535 };
 
 /* Where moveMotorToPos left motor 1 to 5, in steps from limit A. It is unknown for any other motor, before
- * the first such move and after a failed one. No other call that moves a motor updates it. */
+ * the first such move, after a failed one and after one that limit B stopped. No other call that moves a
+ * motor updates it, but the quick alignment makes a motor that it moves unknown. */
 KV_API uint16_t getMotorPos(uint8_t motor);
 
 /* Moves motor 1 to 5 to a position, by way of limit A when its present one is unknown. Limit A ends the move
- * early. The limits are what the last move reported, and 0 after a failure; `status` always becomes 0.
+ * early, and so does limit B on the way out, after which the position is unknown. The limits are what the
+ * last move reported, and 0 after a failure; `status` always becomes 0.
  *
  * Returns 0; -2 for a motor above 5, or when limit A was not found within the configured travel; else the
  * status of a failed MoveMotor, which on the way to the target also shows an alert. */

@@ -31,12 +31,15 @@ bool allKnown(const Positions& positions)
 
 enum class Arrival { done, atLimit, failed };
 
-/// A target below 0 leads to limit A.
+/// A target below 0 leads to limit A. One beyond the far switch is not reached, and the motor's position is
+/// then unknown.
 Arrival moveTo(std::uint8_t motor, int target)
 {
     const auto position = static_cast<std::uint16_t>(std::max(target, 0));
     return kv::guardedOr(Arrival::failed, [&] {
-        return moveMotorToPos(motor, position, procedureSpeed).a ? Arrival::atLimit : Arrival::done;
+        if (moveMotorToPos(motor, position, procedureSpeed).a)
+            return Arrival::atLimit;
+        return getMotorPos(motor) == position ? Arrival::done : Arrival::failed;
     });
 }
 

@@ -71,6 +71,11 @@ MotorLimits moveMotorToPos(std::uint8_t motor, std::uint16_t target, std::uint8_
         const int steps = std::clamp(target - position, -strideSteps, strideSteps);
         limits = strideOrAlert(motor, steps, speed);
         position = static_cast<std::uint16_t>(position + steps);
+        // The far switch stops a motor short of the steps it was sent, by a count that no one knows.
+        if (limits.b && steps > 0) {
+            invalidateMotorPos(motor);
+            break;
+        }
     }
     return limits;
 }

@@ -24,12 +24,20 @@ constexpr Heading spinHeading{"A\tB\tC\td\tscore", "-\t-\t-\t-\t-----"};
 constexpr Heading spHeading{"s1\ts2\ts3\tp1\tp2\tp3\tdiff1\tdiff2\tdiff3\tscore\tampd1\tampd2\tampd3",
                             "--\t--\t--\t--\t--\t--\t-----\t-----\t-----\t-----\t-----\t-----\t-----"};
 
+/// A switch left on the alignment's path would have the next scans measure the wrong light, so a move back
+/// that fails has a second try.
+void putBack(OpticalSwitch which, std::uint8_t position)
+{
+    if (kv::guardedQuietly([&] { moveSwitch(which, position); }) != kv::status::ok)
+        moveSwitch(which, position);
+}
+
 bool withSwitchesSet(const std::function<bool()>& search)
 {
     const std::uint8_t spin = readSwitchPosition(OpticalSwitch::spin);
     const std::uint8_t measurement = readSwitchPosition(OpticalSwitch::measurement);
-    kv::ScopeExit restoreMeasurement([&] { moveSwitch(OpticalSwitch::measurement, measurement); });
-    kv::ScopeExit restoreSpin([&] { moveSwitch(OpticalSwitch::spin, spin); });
+    kv::ScopeExit restoreMeasurement([&] { putBack(OpticalSwitch::measurement, measurement); });
+    kv::ScopeExit restoreSpin([&] { putBack(OpticalSwitch::spin, spin); });
     moveSwitch(OpticalSwitch::measurement, measurementSwitchToAlign);
     moveSwitch(OpticalSwitch::spin, throughSpinner);
 

@@ -1,5 +1,6 @@
 // A hill climb from where the motors stand: each cycle probes every motor both ways, and takes the best step.
 #include "instrument/LogModules.hpp"
+#include "instrument/control/alignment/MotorPositions.hpp"
 #include "instrument/control/alignment/Procedure.hpp"
 #include "instrument/control/profile/ProfileRecord.hpp"
 
@@ -27,10 +28,17 @@ struct Move {
     MotorDirection direction;
 };
 
+/// A relative move, after which the position that the library knew is no longer true.
+MotorLimits moveBy(const Move& move, std::uint32_t steps)
+{
+    invalidateMotorPos(move.motor);
+    return moveMotor(move.motor, move.direction, steps, procedureSpeed);
+}
+
 /// For a move whose failure needs no answer, since the scores that follow tell where the optics stand.
 void step(const Move& move)
 {
-    kv::guarded([&] { moveMotor(move.motor, move.direction, probeSteps(), procedureSpeed); });
+    kv::guarded([&] { moveBy(move, probeSteps()); });
 }
 
 class Climb {
@@ -101,12 +109,16 @@ private:
     {
         announceStep();
         MotorLimits limits{};
-        const int status =
-            kv::guarded([&] { limits = moveMotor(move.motor, move.direction, steps, procedureSpeed); });
+        const int status = kv::guarded([&] { limits = moveBy(move, steps); });
         if (procedure_.pollCancel())
             return std::nullopt;
-        if (limits.a || status != kv::status::ok) {
-            giveUp(limits.a ? "Reached motor limit" : "STATUS_ERROR moving motor");
+        if (status != kv::status::ok) {
+            // The host learns of the failure from the status, and not only from the trace.
+            giveUp("STATUS_ERROR moving motor");
+            kv::throwIfFailed(status);
+        }
+        if (limits.a) {
+            giveUp("Reached motor limit");
             return std::nullopt;
         }
 

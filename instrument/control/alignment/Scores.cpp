@@ -1,5 +1,6 @@
 #include "instrument/control/alignment/Scores.hpp"
 
+#include "instrument/control/hardware/Switches.hpp"
 #include "instrument/control/profile/ProfileRecord.hpp"
 
 #include <KvCore/Text.hpp>
@@ -7,7 +8,6 @@
 #include <wyx/alignment.h>
 #include <wyx/laser.h>
 #include <wyx/motors.h>
-#include <wyx/switches.h>
 
 #include <algorithm>
 #include <cmath>
@@ -34,26 +34,26 @@ constexpr float highestA = 12;
 constexpr float largestFringeDifference = 5;
 constexpr float largestLevelDifference = 50;
 
+/// A window that can't be measured ends the measurement: a verdict on terms that were never measured would
+/// pass for one on the optics.
 template <class Terms>
 PerWindow<Terms> measureWindows(Terms (*acquire)(float, float))
 {
     const PerWindow<AlignmentWindow> windows = getAlignmentWindows();
     PerWindow<Terms> terms;
     for (std::size_t k = 0; k < windows.size(); ++k) {
-        kv::guarded([&] {
-            kv::throwIfFailed(setWavelength_sgl(windows[k].lowNm, windows[k].highNm));
-            kv::kvsleep(getLaserType() != WYX_LASER_NONE ? settlingMs : noDriverSettlingMs);
-            terms[k] = acquire(windows[k].lowNm, configuredSpinnerDelay);
-        });
+        kv::throwIfFailed(setWavelength_sgl(windows[k].lowNm, windows[k].highNm));
+        kv::kvsleep(getLaserType() != WYX_LASER_NONE ? settlingMs : noDriverSettlingMs);
+        terms[k] = acquire(windows[k].lowNm, configuredSpinnerDelay);
     }
     return terms;
 }
 
-/// With the switch stuck, the sweeps would measure the wrong path.
 template <class Terms>
 PerWindow<Terms> measurePath(std::uint8_t spinSwitch, Terms (*acquire)(float, float))
 {
-    return setSpinSwitchPos(spinSwitch) == kv::status::ok ? measureWindows(acquire) : PerWindow<Terms>{};
+    moveSwitch(OpticalSwitch::spin, spinSwitch);
+    return measureWindows(acquire);
 }
 
 Score computeSPAlignmentScore()

@@ -1,6 +1,7 @@
 // Judging the optics by the terms of three wavelength windows.
 //
-// A window that can't be measured has terms that are NaN, and so lie within no limit.
+// A measurement fails as a whole when one of its sweeps or switch moves fails. A term that is NaN lies within
+// no limit.
 #pragma once
 
 #include "instrument/control/alignment/AlignmentTerms.hpp"
@@ -30,7 +31,7 @@ PerWindow<AlignmentWindow> getAlignmentWindows();
 
 struct Score {
     bool pass;
-    float value;         ///< at most 100; NaN when one of the sweeps that make it failed
+    float value;         ///< at most 100; NaN when one of its terms is
     std::string columns; ///< for a trace file
 };
 
@@ -38,11 +39,12 @@ Score spinScoreOf(const PerWindow<SpinTerms>& terms);
 Score spScoreOf(const PerWindow<SpinTerms>& spinTerms, const PerWindow<SPTerms>& spTerms);
 bool signalsAreNormal(const PerWindow<SpinTerms>& terms);
 
-/// Measures whether the detectors work at all. Leaves the spin switch on the spinner.
+/// Measures whether the detectors work at all. Leaves the spin switch on the spinner. Throws when the
+/// measurement fails.
 bool checkAlignmentTerms();
 
 /// Measures the present motor positions. The spin group needs the spin switch on the spinner; the S/P group
-/// sets it, and leaves it on the other path.
+/// sets it, and leaves it on the other path. Throws when the measurement fails.
 Score computeAlignmentScore(MotorGroup group);
 
 /// The known positions of the motors, each followed by a tab.

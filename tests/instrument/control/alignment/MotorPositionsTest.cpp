@@ -85,6 +85,19 @@ TEST_F(MotorPositions, AreUnknownAfterAFailure)
     EXPECT_THAT(user.messages, SizeIs(1));
 }
 
+// The far switch stops a motor at a place that no count of steps tells.
+TEST_F(MotorPositions, AreUnknownBeyondTheFarSwitch)
+{
+    const int travel = sim::setup().motorTravelSteps;
+    require(moveTo(3, static_cast<std::uint16_t>(travel - 100)));
+    ASSERT_TRUE(succeeds(moveTo(3, static_cast<std::uint16_t>(travel + 200))));
+    EXPECT_EQ(sim::motorPosition(3), travel);
+    EXPECT_EQ(getMotorPos(3), 65535);
+
+    ASSERT_TRUE(succeeds(moveTo(3, static_cast<std::uint16_t>(travel - 100))));
+    EXPECT_EQ(sim::motorPosition(3), travel - 100);
+}
+
 // A travel this short makes the configuration ask for a speed that the motors don't have.
 TEST(MotorPlacement, PlacesMotorsByTheirLimits)
 {

@@ -196,19 +196,24 @@ TEST_F(Alignment, QuickRecoversTheSPGroup)
 
 TEST_F(Alignment, QuickSaysWhyItGivesUp)
 {
-    const std::pair<const char*, std::function<void()>> cases[]{
-        {"Too many iterations", [] {}},
+    const struct {
+        const char* reason;
+        std::function<void()> spoil;
+        int status;
+    } cases[]{
+        {"Too many iterations", [] {}, 0},
         // So far out, the S/P score is 0 all around.
-        {"No improvements found", [] {}},
-        {"Reached motor limit", [] { sim::setMotorPosition(1, 5); }},
-        {"STATUS_ERROR moving motor", [] { sim::forceRegister(motorStatusRegister, 1); }},
+        {"No improvements found", [] {}, 0},
+        {"Reached motor limit", [] { sim::setMotorPosition(1, 5); }, 0},
+        // A motor that fails is the instrument's failure, not the optics'.
+        {"STATUS_ERROR moving motor", [] { sim::forceRegister(motorStatusRegister, 1); }, -2},
     };
     int runs = 0;
-    for (const auto& [reason, spoil] : cases) {
+    for (const auto& [reason, spoil, status] : cases) {
         prepare({{1, 3000}, {4, 1000}});
         spoil();
         const bool sp = reason == std::string("No improvements found");
-        EXPECT_THAT(quick(QuickAlign, sp), notAligned) << reason;
+        EXPECT_THAT(quick(QuickAlign, sp), FieldsAre(status, 0, 0)) << reason;
         const Texts trace = traceOf(sp ? "quick_sp.txt" : "quick_spin.txt");
         EXPECT_THAT(Texts(trace.end() - 3, trace.end() - 1),
                     ElementsAre(kv::toText(reason, ". Failing quick align."), "Quick alignment failed"));
@@ -375,6 +380,17 @@ TEST_F(Alignment, RefinementsStopAtTheHomeLimit)
         traceOf("motor_pos.txt"),
         testing::IsSupersetOf({"!!! STATUS_ERROR! Motor 1 at limit!", "!!! STATUS_ERROR! Motor 5 at limit!",
                                "!!! Tried to move to position -50", "!!! getMotorPos(5) = 0"}));
+}
+
+// There, the position is unknown, and the refinement has no centre to come back to.
+TEST_F(Alignment, ARefinementStopsAtTheFarLimit)
+{
+    prepare({});
+    const int travel = sim::setup().motorTravelSteps;
+    wyx::Procedure procedure = spinProcedureAt(static_cast<std::uint16_t>(travel - 50));
+    EXPECT_FALSE(wyx::fineAlign(procedure, 200));
+    EXPECT_EQ(sim::motorPosition(1), travel);
+    EXPECT_EQ(getMotorPos(1), WYX_MOTOR_POSITION_UNKNOWN);
 }
 
 TEST_F(Alignment, ARefinementStopsAfterAFailedMoveAndNeedsKnownPositions)

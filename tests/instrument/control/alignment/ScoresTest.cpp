@@ -188,9 +188,11 @@ TEST(AlignmentScores, ComeFromThreeSweepsAndNeedThemAll)
     EXPECT_EQ(pass, 0);
     EXPECT_THAT(score, IsNan());
 
+    // Terms that were never measured must not pass for a verdict.
     EXPECT_TRUE(wyx::checkAlignmentTerms());
     sim::failCommand(announceReadOut, 4);
-    EXPECT_FALSE(wyx::checkAlignmentTerms());
+    EXPECT_TRUE(
+        failsWith(kv::guarded([] { wyx::checkAlignmentTerms(); }), -1, HasSubstr("Reading DDR2 failed")));
 }
 
 } // namespace
