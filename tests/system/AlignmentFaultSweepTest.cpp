@@ -75,7 +75,7 @@ struct Procedure {
     std::map<int, int> optimum;
     std::int64_t usualDurationS;
     int (*align)(uint8_t* success, uint8_t* cancelled);
-    std::size_t stride; ///< transfers from one trial to the next
+    std::size_t shards; ///< tests that share its sweep
 };
 
 // A procedure calls the others on its way, so each is taken here through a different export.
@@ -111,53 +111,67 @@ int coarseSPAlongTheAxes(uint8_t* success, uint8_t* cancelled)
 // it short. The S/P levels are noisy at the edge of theirs, so that a climb toward it can fail without a
 // fault; the quick S/P search begins just inside, and its moves are swept with the spin group.
 //
-// A trial takes about 3 us for each transfer that it runs, and 1.5 ms besides. Where a fault's sweep of every
-// transfer would take much more than half a minute, the stride is the smallest that keeps it near that. The
-// five run 5839, 1693, 4452, 7037 and 8839 transfers.
+// A trial takes about 3 us for each transfer that it runs, and 1.5 ms besides. The five run 5839, 1693, 4452,
+// 7037 and 8839 transfers, and a fault's sweep of every transfer takes up to four minutes: it is shared among
+// tests of about a quarter of a minute each.
 const Procedure procedures[]{
     {.name = "QuickAlign",
      .group = spinGroup,
      .optimum = {{1, midTravel + 86}},
      .usualDurationS = 10,
      .align = quickSpin,
-     .stride = 2},
+     .shards = 4},
     {.name = "QuickAlignSP",
      .group = spGroup,
      .optimum = {{4, midTravel + 180}},
      .usualDurationS = 10,
      .align = quickSP,
-     .stride = 1},
+     .shards = 1},
     {.name = "Align_Spin",
      .group = spinGroup,
      .optimum = {{1, firstRasterPoint + 100}, {2, firstRasterPoint}, {3, firstRasterPoint}},
      .usualDurationS = 20,
      .align = coarseSpin,
-     .stride = 1},
+     .shards = 4},
     {.name = "Align_SP",
      .group = spGroup,
      .optimum = {{4, firstRasterPoint + 210}, {5, firstRasterPoint}},
      .usualDurationS = 20,
      .align = coarseSPOnAGrid,
-     .stride = 3},
+     .shards = 10},
     {.name = "CoarseAlign",
      .group = spGroup,
      .optimum = {{4, firstRasterPoint + 210}, {5, firstRasterPoint}},
      .usualDurationS = 30,
      .align = coarseSPAlongTheAxes,
-     .stride = 4},
+     .shards = 16},
 };
 
-void PrintTo(const Procedure& procedure, std::ostream* out)
+struct Sweep {
+    const Procedure* procedure;
+    Fault fault;
+    std::size_t shard;
+};
+
+void PrintTo(const Sweep& sweep, std::ostream* out)
 {
-    *out << procedure.name;
+    *out << sweep.procedure->name << " " << static_cast<int>(sweep.fault) << " " << sweep.shard;
 }
 
-using Sweep = std::tuple<Procedure, Fault>;
+std::vector<Sweep> sweeps()
+{
+    std::vector<Sweep> all;
+    for (const Procedure& procedure : procedures)
+        for (const Fault fault : faults)
+            for (std::size_t shard = 0; shard < procedure.shards; ++shard)
+                all.push_back({&procedure, fault, shard});
+    return all;
+}
 
 std::string nameOfSweep(const TestParamInfo<Sweep>& sweep)
 {
-    return kv::toText(std::get<0>(sweep.param).name, "_",
-                      nameOf({std::get<1>(sweep.param), static_cast<std::size_t>(std::get<1>(sweep.param))}));
+    return kv::toText(sweep.param.procedure->name, "_", nameOf({sweep.param.fault, 0}), "_",
+                      sweep.param.shard);
 }
 
 // The procedures rewrite their trace files beside the program, where the tests of the procedures read them.
@@ -174,13 +188,14 @@ private:
 // Either way the switches are back, so that the next scan sees the fibre.
 TEST_P(AlignmentFaultSweep, FindsTheOptimumOrFails)
 {
-    const auto& [procedure, fault] = GetParam();
+    const Procedure& procedure = *GetParam().procedure;
+    const Fault fault = GetParam().fault;
     startSmallInstrument();
     require(setMeasSwitchPos(2)); // so that it must be put back
     const std::uint32_t switches = sim::peekRegister(switchPositionsRegister);
     sim::setup().alignment.optimumSteps = procedure.optimum;
 
-    sweepCall(fault, procedure.stride, [&](Trial& trial) {
+    sweepCall(fault, shareOf(fault, GetParam().shard, procedure.shards), [&](Trial& trial) {
         sim::connect({}); // the S/P levels see what is connected
         placeMotors(procedure.group);
         uint8_t success = 9;
@@ -198,7 +213,7 @@ TEST_P(AlignmentFaultSweep, FindsTheOptimumOrFails)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(, AlignmentFaultSweep, Combine(ValuesIn(procedures), ValuesIn(faults)), nameOfSweep);
+INSTANTIATE_TEST_SUITE_P(, AlignmentFaultSweep, ValuesIn(sweeps()), nameOfSweep);
 
 // The optics are aligned, and then motor 1 has moved the local oscillator's light from P to S.
 class CheckAlignmentFaultSweep : public TestWithParam<Fault> {};

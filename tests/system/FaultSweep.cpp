@@ -50,9 +50,21 @@ void sweep(sim::Fault fault, Transfers transfers, const std::function<bool(Trial
     EXPECT_GT(trials, 3U);
 }
 
+Transfers shareOf(sim::Fault fault, std::size_t shard, std::size_t shards)
+{
+    const std::size_t share = sanitizedShare;
+    return {.first = share * shard + (share > 1 ? static_cast<std::size_t>(fault) : 0),
+            .every = share * shards};
+}
+
+Transfers strided(sim::Fault fault, std::size_t stride)
+{
+    return {.first = stride * static_cast<std::size_t>(fault) / faults.size(), .every = stride};
+}
+
 void sweep(sim::Fault fault, std::size_t stride, const std::function<bool(Trial)>& body)
 {
-    sweep(fault, {.first = stride * static_cast<std::size_t>(fault) / faults.size(), .every = stride}, body);
+    sweep(fault, strided(fault, stride), body);
 }
 
 namespace {
@@ -166,15 +178,20 @@ void sweepInitialisation(sim::Fault fault, std::size_t stride, const sim::Setup&
     });
 }
 
-void sweepCall(sim::Fault fault, std::size_t stride, const std::function<void(Trial&)>& body)
+void sweepCall(sim::Fault fault, Transfers transfers, const std::function<void(Trial&)>& body)
 {
     const Stored stored;
-    sweep(fault, stride, [&](Trial trial) {
+    sweep(fault, transfers, [&](Trial trial) {
         body(trial);
         stored.expectUnchanged();
         expectRightScan();
         return trial.struck();
     });
+}
+
+void sweepCall(sim::Fault fault, std::size_t stride, const std::function<void(Trial&)>& body)
+{
+    sweepCall(fault, strided(fault, stride), body);
 }
 
 void scanAfterTuning(const FaultedRun& run, const ScanCall& scan)

@@ -53,7 +53,16 @@ struct Transfers {
 /// body says whether its trial struck.
 void sweep(sim::Fault fault, Transfers transfers, const std::function<bool(Trial)>& body);
 
+/// Under the sanitizers a procedure of thousands of transfers takes ten times as long, and each trial runs it
+/// all. There the four faults share its transfers: each strikes every fourth, and together they strike all.
+inline constexpr std::size_t sanitizedShare = sanitized ? faults.size() : 1;
+
+/// The transfers of one of `shards` tests that share a fault's sweep among them, so that they run side by
+/// side.
+Transfers shareOf(sim::Fault fault, std::size_t shard, std::size_t shards);
+
 /// Every `stride`th transfer. Where transfers are left out, each fault visits others.
+Transfers strided(sim::Fault fault, std::size_t stride);
 void sweep(sim::Fault fault, std::size_t stride, const std::function<bool(Trial)>& body);
 
 /// What the instrument and the library keep, and must keep through any failure: the calibration file, the
@@ -107,6 +116,7 @@ bool startUpInCopy(const Stored& stored, const FaultedRun& run, const std::funct
 void sweepInitialisation(sim::Fault fault, std::size_t stride, const sim::Setup& setup = smallInstrument());
 
 /// For a call that leaves what is stored alone, and after which the next scan must be right.
+void sweepCall(sim::Fault fault, Transfers transfers, const std::function<void(Trial&)>& body);
 void sweepCall(sim::Fault fault, std::size_t stride, const std::function<void(Trial&)>& body);
 
 using ScanCall = std::function<int(uint8_t* wavelengthCalFailed, uint8_t* overflow)>;

@@ -171,10 +171,12 @@ TEST_P(CalibrationFaultSweep, Calibration)
         expectRightScan();
         return trial.struck();
     };
-    sweep(fault, {.first = shard, .every = calibrationShards}, calibrateAndScan);
+    sweep(fault, shareOf(fault, shard, calibrationShards), calibrateAndScan);
 
     // The last transfers take the gain back from its highest step.
-    EXPECT_TRUE(calibrateAndScan({fault, transfers - 2 - shard}));
+    if (shard == 0) {
+        EXPECT_TRUE(calibrateAndScan({fault, transfers - 2}));
+    }
 }
 
 std::string nameOfShard(const TestParamInfo<CalibrationFaultSweep::ParamType>& shard)
