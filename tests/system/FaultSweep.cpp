@@ -120,7 +120,10 @@ void expectReflectorFound(const sim::Reflection& expected, double sampleM)
 
 void expectMeasured(const sim::Reflection& expected)
 {
-    expectReflectorFound(expected, 0.001);
+    constexpr float aroundM = 0.1F;
+    const auto positionM = static_cast<float>(expected.positionM);
+    expectReflectorFound(expected,
+                         readCurve(0, WYX_GRAPH_AMPLITUDE_DB, positionM - aroundM / 2, aroundM).step());
     EXPECT_NEAR(sim::journal().sweeps.back().startNm, smallRange.startNm, 0.5)
         << "where the laser really was";
 }

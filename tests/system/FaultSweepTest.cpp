@@ -154,9 +154,14 @@ TEST_P(CalibrationFaultSweep, Calibration)
     const auto [fault, shard] = GetParam();
     std::size_t transfers = 0;
     const auto calibrateAndScan = [&](Trial trial) {
-        // A drift that tells the new text from the old, and is too small to move a peak.
+        // A drift that tells the new text from the old. A fault that strikes the measurement of the delay
+        // leaves the calibration to go on with the old one, which scales the reflector's delay of 51 ns by
+        // the change: from one side of the nominal delay to the other, 0.13 mm, a fifth of a sample.
+        constexpr double nominalNs = 400;
+        constexpr double driftNs = 0.005;
         const double oldDelayNs = std::stod(sim::eepromValue(delayKey));
-        const double newDelayNs = sim::setup().optics.triggerDelayNs = oldDelayNs > 400 ? 399.98 : 400.02;
+        const double newDelayNs = sim::setup().optics.triggerDelayNs =
+            oldDelayNs > nominalNs ? nominalNs - driftNs : nominalNs + driftNs;
         const Stored old;
 
         sim::clearJournal();
@@ -165,7 +170,7 @@ TEST_P(CalibrationFaultSweep, Calibration)
         EXPECT_EQ(Stored().calibration != old.calibration, status == KV_OK);
         EXPECT_EQ(eepromTextWithoutDelay(), otherOptions);
         EXPECT_THAT(std::stod(sim::eepromValue(delayKey)),
-                    AnyOf(DoubleNear(newDelayNs, 0.01), trial.struck() ? oldDelayNs : newDelayNs));
+                    AnyOf(DoubleNear(newDelayNs, driftNs / 2), trial.struck() ? oldDelayNs : newDelayNs));
         if (uint8_t loaded = 0; status == KV_OK)
             require(ZYRSDK_LoadCalibration(&loaded));
         expectRightScan();
