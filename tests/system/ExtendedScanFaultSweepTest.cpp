@@ -26,9 +26,9 @@ sim::Setup extendedInstrument()
 
 constexpr float centreNm = (smallRange.startNm + smallRange.endNm) / 2;
 
-/// A long-range scan spends most of a second on the host whatever it sees, so each fault visits every other
-/// one of its 134 transfers: two of the faults the even ones and two the odd ones.
-constexpr std::size_t longRangeStride = 2;
+/// A long-range scan spends most of a second on the host whatever it sees, and has 134 transfers: a fault's
+/// sweep is shared among tests that run side by side.
+constexpr std::size_t longRangeShares = 4;
 
 /// What a decimation range allows a long-range scan.
 constexpr double longRangeSamples = 4194304;
@@ -81,15 +81,16 @@ bool succeededCleanly(int status, const Flags& flags)
     return true;
 }
 
-using ExtendedScanFaultSweep = TestWithParam<Fault>;
+using LongRangeFaultSweep = TestWithParam<SharedSweep>;
 
-TEST_P(ExtendedScanFaultSweep, LongRangeScan)
+TEST_P(LongRangeFaultSweep, LongRangeScan)
 {
+    const auto [fault, share] = GetParam();
     startSmallInstrument(extendedInstrument());
     float spanNm = 0;
     require(ZYRSDK_GetWLRangeExtended(&spanNm));
 
-    sweepCall(GetParam(), longRangeStride, [&](Trial& trial) {
+    sweepCall(fault, shareOf(fault, share, longRangeShares), [&](Trial& trial) {
         require(setWavelength_sgl(1547, 1548)); // so that the scan has to tune the laser
         sim::connect({.reflections = {reflection}});
         Flags flags;
@@ -101,6 +102,10 @@ TEST_P(ExtendedScanFaultSweep, LongRangeScan)
             expectMeasuredInLongRange(reflection, centreNm - spanNm / 2, longRangeSamples);
     });
 }
+
+INSTANTIATE_TEST_SUITE_P(, LongRangeFaultSweep, sharedSweeps(longRangeShares), nameOfShare);
+
+using ExtendedScanFaultSweep = TestWithParam<Fault>;
 
 TEST_P(ExtendedScanFaultSweep, ExtendedSpotScan)
 {

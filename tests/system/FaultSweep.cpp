@@ -21,6 +21,12 @@ std::string nameOf(const TestParamInfo<sim::Fault>& fault)
         static_cast<std::size_t>(fault.param));
 }
 
+std::string nameOfShare(const TestParamInfo<SharedSweep>& sweep)
+{
+    const auto [fault, share] = sweep.param;
+    return nameOf({fault, 0}) + "_" + std::to_string(share);
+}
+
 int Trial::run(std::int64_t usualDurationS, const std::function<int()>& call)
 {
     const kv::Timeout deadline(static_cast<std::uint32_t>(1000 * (usualDurationS + longestTimeOutS)));

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace test {
@@ -24,6 +25,16 @@ inline constexpr std::array faults{sim::Fault::error, sim::Fault::timeOut, sim::
 
 /// For INSTANTIATE_TEST_SUITE_P over the faults.
 std::string nameOf(const testing::TestParamInfo<sim::Fault>& fault);
+
+/// A fault, and the share of its sweep that one test takes (shareOf), with its name.
+using SharedSweep = std::tuple<sim::Fault, std::size_t>;
+std::string nameOfShare(const testing::TestParamInfo<SharedSweep>& sweep);
+
+/// For INSTANTIATE_TEST_SUITE_P: each fault's sweep in so many shares.
+inline auto sharedSweeps(std::size_t shares)
+{
+    return testing::Combine(testing::ValuesIn(faults), testing::Range<std::size_t>(0, shares));
+}
 
 /// A fault that waits for its transfer.
 class Trial {

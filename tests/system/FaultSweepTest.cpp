@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(, LongFaultSweep, ValuesIn(faults), nameOf);
 /// tests that run side by side.
 constexpr std::size_t calibrationShards = 16;
 
-using CalibrationFaultSweep = TestWithParam<std::tuple<Fault, std::size_t>>;
+using CalibrationFaultSweep = TestWithParam<SharedSweep>;
 
 TEST_P(CalibrationFaultSweep, Calibration)
 {
@@ -184,13 +184,6 @@ TEST_P(CalibrationFaultSweep, Calibration)
     }
 }
 
-std::string nameOfShard(const TestParamInfo<CalibrationFaultSweep::ParamType>& shard)
-{
-    const auto [fault, index] = shard.param;
-    return nameOf({fault, 0}) + "_" + std::to_string(index);
-}
-
-INSTANTIATE_TEST_SUITE_P(, CalibrationFaultSweep,
-                         Combine(ValuesIn(faults), Range<std::size_t>(0, calibrationShards)), nameOfShard);
+INSTANTIATE_TEST_SUITE_P(, CalibrationFaultSweep, sharedSweeps(calibrationShards), nameOfShare);
 
 } // namespace
