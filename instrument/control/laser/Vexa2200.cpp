@@ -19,6 +19,9 @@ constexpr std::uint32_t pollIntervalMs = 10;
 constexpr std::uint32_t switchingTimeMs = 3000;
 constexpr std::uint32_t initialisationTimeoutMs = 120'000;
 
+/// Whether a switch-on began and did not reach the configured power and rate.
+constinit bool switchOnUnfinished = false;
+
 struct LaserError {
     int code;
     const char* text;
@@ -167,20 +170,24 @@ int setStateVexa2200(std::uint8_t on)
             kv::fail(modules::vexa2200, kv::status::failed,
                      "Identification string returned by laser is invalid.");
     }
-    // A laser that is on already needs neither switching nor the wait. It may still have been left at another
-    // power or rate, by a host or by a switch-on that failed half-way, and would then measure other levels.
-    const bool switches = !(isOn() && on == 1);
-    if (switches) {
+    // A laser that is on already is left as it is, unless the last switch-on here failed half-way: the laser
+    // may then be on at its own power and rate, and would measure other levels.
+    const bool isOnAlready = isOn() && on == 1;
+    if (isOnAlready && !switchOnUnfinished)
+        return kv::status::ok;
+    switchOnUnfinished = on != 0;
+    if (!isOnAlready) {
         sendChecked("LAZ %d", on);
         kv::kvsleep(switchingTimeMs);
     }
     if (on != 0) {
-        if (switches) {
+        if (!isOnAlready) {
             awaitInitialisation(modules::vexa2200);
             checkErrorCode();
         }
         setPowerVexa2200(CfgGetLaserPower());
         sendChecked("SPD %d", CfgGetSweepRate());
+        switchOnUnfinished = false;
     }
     return kv::status::ok;
 }

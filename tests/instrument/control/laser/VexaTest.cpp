@@ -16,7 +16,7 @@ TEST_F(Vexa, IsSwitchedOnSetUpSweptAndSwitchedOff)
     EXPECT_EQ(sent(), (Texts{"ID?", "ID?", "LAZ?", "LAZ 1", "OPC?", "ERR?", "POW 7.500000", "SPD 12"}));
     ASSERT_TRUE(succeeds(setLaserPower(2)));
     ASSERT_TRUE(succeeds(setLaserState(1)));
-    EXPECT_EQ(sent(), (Texts{"POW 2.000000", "ID?", "ID?", "LAZ?", "POW 7.500000", "SPD 12"}));
+    EXPECT_EQ(sent(), (Texts{"POW 2.000000", "ID?", "ID?", "LAZ?"})) << "the host's power stays";
 
     ASSERT_TRUE(succeeds(setUpSweep()));
     EXPECT_EQ(sent(), (Texts{"OPC?", "ATT?", "LAZ?", "LCK?", "LAZ?", "STR 1549.000000", "OPC?", "ERR?",
@@ -29,6 +29,17 @@ TEST_F(Vexa, IsSwitchedOnSetUpSweptAndSwitchedOff)
     EXPECT_TRUE(succeeds(wyx::resetLaser()));
     EXPECT_TRUE(succeeds(setLaserState(0)));
     EXPECT_EQ(sent(), (Texts{"OPC?", "SCAN", "LAZ?", "LAZ 0"}));
+}
+
+TEST_F(Vexa, ASwitchOnThatFailedHalfWayIsFinishedByTheNext)
+{
+    sim::overrideLaserReply("ERR?", "27.0", 1);
+    EXPECT_TRUE(failsWith(setLaserState(1), -2, "Code: 27 -- Locking of control loops failed."));
+    EXPECT_EQ(sent(), (Texts{"ID?", "ID?", "LAZ?", "LAZ 1", "OPC?", "ERR?"}));
+    ASSERT_TRUE(succeeds(setLaserState(1)));
+    EXPECT_EQ(sent(), (Texts{"ID?", "ID?", "LAZ?", "POW 7.500000", "SPD 12"}));
+    ASSERT_TRUE(succeeds(setLaserState(1)));
+    EXPECT_EQ(sent(), (Texts{"ID?", "ID?", "LAZ?"}));
 }
 
 TEST_F(Vexa, SetsUpTheRangeInSinglePrecision)
