@@ -1,8 +1,8 @@
 /* The tunable laser, whichever make the instrument holds.
  *
  * setLaserType registers a driver and the other calls go through it. Unless its comment says otherwise, a
- * call gives 0; -2 when no driver is registered or the laser refuses; -1 when the laser can't be reached. A
- * failure of the Solvane library gives -2, with the library's own status in the error text. */
+ * call gives 0; -2 when no driver is registered or the laser refuses; -1 when the laser can't be reached; or
+ * the status of the Solvane library, which the error text names, and -2 in place of a positive one. */
 #ifndef WYX_LASER_H
 #define WYX_LASER_H
 

@@ -58,15 +58,15 @@ bool bindEntries(const kv::LibraryHandle& library)
            bind(entries.setConfigPower, "setConfigPowerSLV1200");
 }
 
-/// Calls an entry. The library's statuses are its own, and a host could take one of them for another of ours
-/// or, if positive, for success: a failure is a laser that failed, with the library's status in the error
-/// text.
+/// Calls an entry, and gives a failure the error text that the library can't. A failure keeps the library's
+/// status, but a positive one, which a host could take for success, becomes a laser that failed.
 template <auto entry, class... Arguments>
 int call(Arguments... arguments)
 {
     const int status = (entries.*entry)(arguments...);
     if (status != kv::status::ok)
-        return kv::refuse(kv::status::failed, "The Solvane laser library reported status ", status, ".");
+        return kv::refuse(status > 0 ? kv::status::failed : status,
+                          "The Solvane laser library reported status ", status, ".");
     return status;
 }
 

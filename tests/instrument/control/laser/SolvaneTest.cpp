@@ -53,6 +53,9 @@ TEST_F(Solvane, EachCallReachesItsEntry)
                                        "wavelength 1549 1550.5 1550 1550.5\n"
                                        "setup 5000 64 1\npoll\nsweep\nsweepState 0\nreset\ncleanup\n");
 
+    // A failure's status is the library's own, unless it is one that a host could take for success.
+    setenv("SOLVANE_STATUS", "-5", 1);
+    EXPECT_TRUE(failsWith(setLaserPower(1), -5, HasSubstr("status -5")));
     setenv("SOLVANE_STATUS", "17", 1);
     EXPECT_TRUE(failsWith(setLaserState(0), -2, HasSubstr("status 17")));
     EXPECT_TRUE(failsWith(IsLaserReady(&ready), -2, "Laser is not responding"));
