@@ -22,6 +22,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -164,7 +167,8 @@ struct Procedure {
     sim::Setup (*instrument)(sim::LaserType);
     void (*getReady)();
     int (*run)();
-    std::uint32_t usualMs; ///< of virtual time, more than it takes on a sound instrument
+    std::uint32_t usualMs;   ///< of virtual time, more than it takes on a sound instrument
+    bool calibrates = false; ///< may replace the calibration file when it succeeds
 };
 
 void nothing() {}
@@ -183,10 +187,32 @@ const std::array procedures{
     Procedure{smallInstrument, startAndCalibrate, [] { return CheckAlignment(&flag); }, 20'000},
     Procedure{calibratedInstrument, [] { startAndCalibrate(), calibrationRange(); }, calibrationStep1, 60'000},
     Procedure{calibratedInstrument, [] { startAndCalibrate(), beforeStep2(); }, calibrationStep2, 60'000},
-    Procedure{calibratedInstrument, [] { startAndCalibrate(), beforeStep3(); }, calibrationStep3, 60'000},
+    Procedure{calibratedInstrument, [] { startAndCalibrate(), beforeStep3(); }, calibrationStep3, 60'000, true},
     Procedure{smallInstrument, nothing, diagnostics, 20'000},
 };
 // clang-format on
+
+/// What a procedure may change only when it succeeds, or not at all.
+struct Stored {
+    Stored() : calibration(contentOf(scratchPath("ZYR/zyrCal_refl.dat"))), eeprom(sim::eepromText())
+    {
+        // A calibration measures the delay and stores it.
+        const std::size_t line = eeprom.find(delayKey);
+        if (line != std::string::npos)
+            eeprom.erase(line, eeprom.find('\n', line) - line);
+    }
+
+    static constexpr const char* delayKey = "Trigger Delay (ns)=";
+
+    static std::string contentOf(const std::string& path)
+    {
+        std::ifstream file(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), {}};
+    }
+
+    std::string calibration;
+    std::string eeprom;
+};
 
 /// Where the reflector of the small instrument shows, and how strongly.
 struct Reflector {
@@ -235,6 +261,7 @@ void fuzz::run(Bytes input)
 
     powerOn(procedure.instrument(laser));
     procedure.getReady();
+    const Stored before;
     kv::setErrorText("");
     usblink::tamper(input.subspan(2));
     const kv::Timeout deadline(procedure.usualMs + longestTimeOutMs);
@@ -246,6 +273,11 @@ void fuzz::run(Bytes input)
     std::array<char, 2> text{};
     ErrMgr_getMsg(text.data(), text.size());
     expect(status == 0 || (status < 0 && text[0] != 0), "a failure has a negative status and a text");
+    const Stored after;
+    expect(after.eeprom == before.eeprom,
+           "the configuration in the instrument keeps all but the trigger delay");
+    expect(after.calibration == before.calibration || (procedure.calibrates && status == 0),
+           "only a calibration that succeeds replaces the calibration file");
 
     const Reflector found = startAndScan(laser);
     expect(found.index + 1 >= truth.index && found.index <= truth.index + 1 &&
