@@ -3,7 +3,6 @@
 #include "fuzz/plugin/TamperedDevice.hpp"
 #include "fuzz/support/SmallInstrument.hpp"
 #include "fuzz/support/Target.hpp"
-#include "instrument/control/hardware/FrontEnd.hpp"
 #include "simulator/Instrument.hpp"
 
 #include <wyx/configuration.h>
@@ -17,22 +16,6 @@ namespace {
 
 using namespace fuzz;
 
-/// All of an initialisation but the storage, which takes longer than everything else here.
-void powerOn(sim::LaserType laser)
-{
-    usblink::tamper({});
-    sim::setUp(smallInstrument(laser));
-    expect(LoadConfiguration() == 0 && setLaserType(CfgGetLaserType()) == 0,
-           "a sound instrument answers, whatever went before");
-    wyx::initMeasurementRegisters();
-}
-
-void getReadyToScan()
-{
-    setLaserState(1);
-    calibrateFlat();
-}
-
 void startAndScan(sim::LaserType laser, Bytes script)
 {
     // A rehearsal first. A lost connection leads to the virtual instrument, and a lost text to the default
@@ -45,13 +28,13 @@ void startAndScan(sim::LaserType laser, Bytes script)
     if (LoadConfiguration() != 0 || !scansAreSmall())
         return;
 
-    powerOn(laser);
+    powerOn(smallInstrument(laser));
     usblink::tamper(script);
     if (initialise()) {
         getReadyToScan();
         scan();
     }
-    powerOn(laser);
+    powerOn(smallInstrument(laser));
     expect(initialise(), "a sound instrument starts, whatever went before");
 }
 
@@ -88,8 +71,6 @@ void askAndMove()
 
 enum class Activity { start, driveLaser, askAndMove, scan, spotScan, count };
 
-constexpr std::array lasers{sim::LaserType::newFocus, sim::LaserType::vexa, sim::LaserType::tarsel};
-
 } // namespace
 
 void fuzz::prepare()
@@ -102,11 +83,11 @@ void fuzz::run(Bytes input)
 {
     if (input.size() < 2)
         return;
-    const sim::LaserType laser = lasers[input[0] % lasers.size()];
+    const sim::LaserType laser = laserOf(input[0]);
     const auto activity = static_cast<Activity>(input[1] % static_cast<int>(Activity::count));
     const Bytes script = input.subspan(2);
 
-    powerOn(laser);
+    powerOn(smallInstrument(laser));
     if (activity == Activity::scan || activity == Activity::spotScan)
         getReadyToScan();
     usblink::tamper(script);

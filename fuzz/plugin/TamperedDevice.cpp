@@ -29,6 +29,7 @@ struct Edit {
 
 std::deque<Edit> edits;
 bool nextWriteFails = false;
+std::size_t spoilt = 0;
 
 std::optional<Edit> editFor(bool bulkData)
 {
@@ -40,6 +41,7 @@ std::optional<Edit> editFor(bool bulkData)
         return std::nullopt;
     }
     const Edit due = next;
+    ++spoilt;
     if (next.repeats == 0)
         edits.pop_front();
     else if (next.repeats != forEver)
@@ -136,6 +138,7 @@ void tamper(std::span<const std::uint8_t> script)
 {
     edits.clear();
     nextWriteFails = false;
+    spoilt = 0;
     for (kv::ByteReader reader(script); reader.remaining() >= editHeaderBytes;) {
         const unsigned passing = reader.get<std::uint8_t>();
         const unsigned mode = reader.get<std::uint8_t>();
@@ -149,6 +152,11 @@ void tamper(std::span<const std::uint8_t> script)
                          position,
                          {bytes.begin(), bytes.end()}});
     }
+}
+
+std::size_t spoiltTransfers()
+{
+    return spoilt;
 }
 
 std::unique_ptr<UsbDevice> createUsbDevice()

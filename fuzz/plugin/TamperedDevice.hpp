@@ -3,6 +3,7 @@
 
 #include <kv_api.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -19,6 +20,9 @@ namespace usblink {
 ///
 /// An empty script leaves the device alone.
 KV_API void tamper(std::span<const std::uint8_t> script);
+
+/// How many transfers the script has spoilt so far.
+KV_API std::size_t spoiltTransfers();
 
 enum class Tampering {
     overwrite,   ///< with the bytes, at the position

@@ -1,12 +1,18 @@
 #include "fuzz/support/SmallInstrument.hpp"
 
+#include "fuzz/plugin/TamperedDevice.hpp"
 #include "fuzz/support/Target.hpp"
+#include "instrument/control/hardware/FrontEnd.hpp"
 #include "instrument/control/profile/ProfileRecord.hpp"
 #include "instrument/measurement/calibration/Calibration.hpp"
 #include "instrument/measurement/record/Slots.hpp"
 
+#include "simulator/Instrument.hpp"
+
 #include <KvCore/Guard.hpp>
+#include <wyx/configuration.h>
 #include <wyx/instrument.h>
+#include <wyx/laser.h>
 #include <wyx/scan.h>
 #include <wyx/spot_scan.h>
 
@@ -41,6 +47,21 @@ sim::Setup smallInstrument(sim::LaserType laser)
                        {"High Limit (nm)", "1551"},
                        {"Aux Time Slice Width (ns)", "2"},
                        {"Laser Sweep Rate (nm/sec)", "50"}}};
+}
+
+void powerOn(const sim::Setup& setup)
+{
+    usblink::tamper({});
+    sim::setUp(setup);
+    expect(LoadConfiguration() == 0 && setLaserType(CfgGetLaserType()) == 0,
+           "a sound instrument answers, whatever went before");
+    wyx::initMeasurementRegisters();
+}
+
+void getReadyToScan()
+{
+    setLaserState(1);
+    calibrateFlat();
 }
 
 bool initialise()

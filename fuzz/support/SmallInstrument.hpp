@@ -3,9 +3,27 @@
 
 #include "simulator/Setup.hpp"
 
+#include <array>
+#include <cstdint>
+
 namespace fuzz {
 
+/// Every laser that a target tries. The input's first byte picks one.
+inline constexpr std::array lasers{sim::LaserType::newFocus, sim::LaserType::vexa, sim::LaserType::tarsel};
+
+inline sim::LaserType laserOf(std::uint8_t choice)
+{
+    return lasers[choice % lasers.size()];
+}
+
 sim::Setup smallInstrument(sim::LaserType laser = sim::LaserType::newFocus);
+
+/// A new instrument with a sound device, and all of an initialisation but the storage, which takes longer
+/// than everything else here.
+void powerOn(const sim::Setup& setup);
+
+/// The laser on, and a flat calibration active.
+void getReadyToScan();
 
 /// Initialises the instrument that is there. False when that fails, or ends on the virtual instrument.
 bool initialise();
