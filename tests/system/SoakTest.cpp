@@ -210,6 +210,8 @@ void expectTrue(const Figures& figures)
     EXPECT_TRUE(near(1, connectorM));
     EXPECT_TRUE(near(3, spliceM));
     EXPECT_NEAR(figures.features[1].returnLoss, connectorDb, 0.5);
+    // Each side of the splice is the mean of some 700 samples of speckle, at 4.3 dB / sqrt(700) each; the
+    // step between them, halved for one way, is known to 0.12 dB.
     EXPECT_NEAR(figures.features[3].insertionLoss, spliceDb, 0.3);
 
     EXPECT_EQ(figures.loaded.y, figures.scan.y) << "the loaded measurement is the one saved";
