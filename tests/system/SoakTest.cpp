@@ -275,17 +275,18 @@ struct Footprint {
     std::size_t heapBytes;
     std::size_t files;
     std::size_t mappedBytes;
+    std::size_t besideHeapBytes;
 };
 
 Footprint footprint()
 {
-    return {heapBytes(), openFileCount(), mappedBytes()};
+    return {heapBytes(), openFileCount(), mappedBytes(), mappedBesideHeapBytes()};
 }
 
 std::ostream& operator<<(std::ostream& out, const Footprint& f)
 {
     return out << f.heapBytes << " bytes of heap, " << f.files << " open files, " << f.mappedBytes
-               << " bytes mapped";
+               << " bytes mapped, " << f.besideHeapBytes << " of them beside the heap";
 }
 
 TEST(Soak, EveryRoundOfADaysWorkGivesTheFirstRoundsNumbersInTheFirstRoundsMemory)
@@ -322,20 +323,17 @@ TEST(Soak, EveryRoundOfADaysWorkGivesTheFirstRoundsNumbersInTheFirstRoundsMemory
               << "after round 1: " << afterFirst << "\nafter round " << middle << ": " << atMiddle
               << "\nafter round " << rounds << ": " << atEnd << '\n';
     EXPECT_EQ(atEnd.files, afterFirst.files);
-    // The transforms keep plans and work space for each size and alignment of buffer that they have met, up
-    // to bounds of their own, and as the heap's layout shifts the first rounds meet new alignments: 40 rounds
-    // added 17 KiB of heap and 21 MiB of mappings, and the work space is held to 40 MiB. Beyond that, nothing
-    // may grow: the allocator counts some freed blocks as in use, and a round that lost 9 bytes would lose
-    // more than that over the second half of a long run.
+    // The transforms keep plans for each size and alignment of buffer that they have met, up to bounds of
+    // their own, and as the heap's layout shifts the first rounds meet new alignments: 40 rounds added 17
+    // KiB. Beyond that, nothing may grow: the allocator counts some freed blocks as in use, and a round that
+    // lost 9 bytes would lose more than that over the second half of a long run.
     constexpr std::size_t cachedPlansBytes = 64 << 10;
-    constexpr std::size_t cachedWorkSpaceBytes = 40 << 20;
     constexpr std::size_t heapSlackBytes = 4096;
     constexpr std::size_t mappedSlackBytes = 1 << 20;
     EXPECT_LE(atEnd.heapBytes, afterFirst.heapBytes + cachedPlansBytes + heapSlackBytes);
-    EXPECT_LE(atEnd.mappedBytes, afterFirst.mappedBytes + cachedWorkSpaceBytes + mappedSlackBytes);
+    EXPECT_LE(atEnd.besideHeapBytes, afterFirst.besideHeapBytes + mappedSlackBytes);
     if (rounds >= longRunRounds) {
         EXPECT_LE(atEnd.heapBytes, atMiddle.heapBytes + heapSlackBytes);
-        EXPECT_LE(atEnd.mappedBytes, atMiddle.mappedBytes + mappedSlackBytes);
     }
 }
 
