@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <string_view>
 
 #include <malloc.h>
 #include <sys/resource.h>
@@ -15,6 +19,7 @@
 // AddressSanitizer keeps a heap of its own, and holds freed blocks back for a while.
 extern "C" [[gnu::weak]] void __sanitizer_purge_allocator();
 extern "C" [[gnu::weak]] std::size_t __sanitizer_get_current_allocated_bytes();
+extern "C" [[gnu::weak]] std::size_t __sanitizer_get_heap_size();
 
 namespace test {
 namespace {
@@ -71,6 +76,29 @@ std::size_t mappedBytes()
     std::size_t pages = 0;
     EXPECT_TRUE(std::ifstream("/proc/self/statm") >> pages);
     return pages * static_cast<std::size_t>(getpagesize());
+}
+
+std::size_t mappedBesideHeapBytes()
+{
+    std::size_t heap = 0;
+    if (__sanitizer_get_heap_size != nullptr) {
+        __sanitizer_purge_allocator();
+        heap = __sanitizer_get_heap_size();
+    } else {
+        const struct mallinfo2 held = mallinfo2();
+        heap = held.arena + held.hblkhd;
+    }
+    std::ifstream maps("/proc/self/maps");
+    std::size_t bytes = 0;
+    std::string line;
+    while (std::getline(maps, line)) {
+        std::uintptr_t start = 0, end = 0;
+        char permissions[5] = {};
+        if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR " %4s", &start, &end, permissions) == 3 &&
+            std::string_view(permissions, 3) != "---")
+            bytes += end - start;
+    }
+    return bytes - std::min(bytes, heap);
 }
 
 std::size_t heapBytes()

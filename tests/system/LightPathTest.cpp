@@ -1,7 +1,7 @@
 // The production test of a link, from the sweep to the verdict and its files.
 #include "tests/instrument/measurement/lightpath/Features.hpp"
-#include "tests/support/Files.hpp"
 #include "tests/system/Host.hpp"
+#include "tests/system/LightPathStation.hpp"
 
 #include <wyx/curves.h>
 
@@ -21,23 +21,6 @@ sim::Fibre goodLink()
             .losses = {{2, 0.3}, {5, 1.5}, {8, 0.2}, {10, 0.2}}};
 }
 
-constexpr const char* parameters = "[Params]\n"
-                                   "Characteristic Length (m)=0.3\n"
-                                   "Drop Length (m)=0.1\n"
-                                   "Feature Extract Length (m)=0.1\n"
-                                   "Peak Detect Ratio (lin)=40\n"
-                                   "Peak Dead Zone (m)=0.05\n"
-                                   "Drop Detect Ratio (lin)=1.5\n"
-                                   "Integration Length (m)=0.5\n"
-                                   "(RL)  Peak Tolerance (dB)=-40\n"
-                                   "(RL)  Drop Tolerance (dB)=-70\n"
-                                   "(IL)  Loss Tolerance (dB)=1.8\n"
-                                   "(IL)  Splice Loss Tolerance (dB)=0.35\n"
-                                   "Location Tolerance (m)=0.05\n"
-                                   "Maximum Length (m)=12\n"
-                                   "Use Maximum Length=TRUE\n"
-                                   "Return Loss Type=1\n";
-
 class LightPath : public Test {
 protected:
     /// A station that judges by the general tolerances and reports into the folder of the reference.
@@ -46,11 +29,7 @@ protected:
         startCalibrated({}, wideRange);
         // Without the window, the side lobes of the open end lie above the scatter for metres.
         kv::throwIfFailed(ZYRSDK_SetFreqFilterFlag(1));
-        writeFile(pathOf("parameters.txt"), parameters);
-        writeFile(pathOf("station.ini"),
-                  "[RezizUzer]\nCompareToReference=false\nDefaultParamFile=" + pathOf("parameters.txt") +
-                      "\nOutputFolder=" + pathOf("good") + "\n");
-        kv::throwIfFailed(LPA_LoadConfigFile(pathOf("station.ini").c_str()));
+        kv::throwIfFailed(LPA_LoadConfigFile(writeLightPathStation(pathOf("good")).c_str()));
     }
 
     static bool passes(const sim::Fibre& link)
