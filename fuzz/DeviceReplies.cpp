@@ -90,6 +90,7 @@ void fuzz::run(Bytes input)
     powerOn(smallInstrument(laser));
     if (activity == Activity::scan || activity == Activity::spotScan)
         getReadyToScan();
+    spoilLaserLibrary(input[0]);
     usblink::tamper(script);
     switch (activity) {
     case Activity::driveLaser:

@@ -263,6 +263,7 @@ void fuzz::run(Bytes input)
     procedure.getReady();
     const Stored before;
     kv::setErrorText("");
+    spoilLaserLibrary(input[0]);
     usblink::tamper(input.subspan(2));
     const kv::Timeout deadline(procedure.usualMs + longestTimeOutMs);
     const int status = procedure.run();

@@ -8,6 +8,7 @@
 #include "instrument/measurement/record/Slots.hpp"
 
 #include "simulator/Instrument.hpp"
+#include "simulator/solvane/Failures.hpp"
 
 #include <KvCore/Guard.hpp>
 #include <wyx/configuration.h>
@@ -49,9 +50,25 @@ sim::Setup smallInstrument(sim::LaserType laser)
                        {"Laser Sweep Rate (nm/sec)", "50"}}};
 }
 
+void spoilLaserLibrary(std::uint8_t choice)
+{
+    constexpr std::array entries{"InitSLV1200",          "cleanupSLV1200",       "IsReadySLV1200",
+                                 "resetSLV1200",         "pollSLV1200",          "setPowerSLV1200",
+                                 "setStateSLV1200",      "setSweepStateSLV1200", "setWavelengthSLV1200",
+                                 "setupSLV1200",         "sweepSLV1200",         "setSweepRateSLV1200",
+                                 "setConfigPowerSLV1200"};
+    // A status of its own, which a host would take for success if it looked only for negative ones.
+    constexpr int laserFault = 7;
+    constexpr std::size_t entrySlots = 16;
+    const std::size_t rest = choice / lasers.size();
+    if (laserOf(choice) == sim::LaserType::solvane && rest % entrySlots < entries.size())
+        sim::solvane::failEntry(entries[rest % entrySlots], laserFault, rest / entrySlots);
+}
+
 void powerOn(const sim::Setup& setup)
 {
     usblink::tamper({});
+    sim::solvane::clearFailures();
     sim::setUp(setup);
     expect(LoadConfiguration() == 0 && setLaserType(CfgGetLaserType()) == 0,
            "a sound instrument answers, whatever went before");

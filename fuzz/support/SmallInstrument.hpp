@@ -9,12 +9,17 @@
 namespace fuzz {
 
 /// Every laser that a target tries. The input's first byte picks one.
-inline constexpr std::array lasers{sim::LaserType::newFocus, sim::LaserType::vexa, sim::LaserType::tarsel};
+inline constexpr std::array lasers{sim::LaserType::newFocus, sim::LaserType::vexa, sim::LaserType::tarsel,
+                                   sim::LaserType::solvane};
 
 inline sim::LaserType laserOf(std::uint8_t choice)
 {
     return lasers[choice % lasers.size()];
 }
+
+/// The Solvane laser answers through its library, not the instrument: the rest of the laser's byte names an
+/// entry of that library that fails once, or none.
+void spoilLaserLibrary(std::uint8_t choice);
 
 sim::Setup smallInstrument(sim::LaserType laser = sim::LaserType::newFocus);
 
