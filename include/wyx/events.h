@@ -23,14 +23,15 @@ KV_API int setEventParams(float reflectionThresholdDb, float lossThresholdDb, fl
  * the one-way change of the summed power across it, negative for a loss.
  *
  * A reflection that lies between two samples spreads side lobes along the trace, much weaker where the scan
- * used the frequency window. Their level follows from the reflection's peak, up to their beat with the lobes
- * of its image at the negative delay, whose phase the trace doesn't show. They are no events, but a sharp
- * peak among them is a reflection, however little of its sum they leave above the threshold. A loss among
- * them is one where the power falls by more than they can make it fall, and its size is that of the power
- * without them; it is reported only where they leave that size known to a quarter of a dB, so lobes that
- * outshine the scatter by a few dB still hide one. Where they can't reach a thousandth of the power, the
- * search is the plain one. Statuses: 0; -2 for a slot without a measurement; -3 for a slot that the host
- * doesn't have. */
+ * used the frequency window, and so does its image at the negative delay. Their fields are fitted to the
+ * trace where they outshine the glass and taken out of it, which leaves the glass's power as it is, without
+ * the speckle that their beat with it adds. So they are no events, a sharp peak among them is a reflection
+ * however little of its sum they leave above the threshold, and a loss among them is found with its size.
+ * That holds for the lobes of a reflection just beside the searched stretch too. Where the fit can't tell the
+ * lobes' fields, or leaves a loss's size unknown by more than a quarter of a dB either way, the loss stays
+ * hidden. Where the lobes can't reach a thousandth of the power, the search is the plain one.
+ *
+ * Statuses: 0; -2 for a slot without a measurement; -3 for a slot that the host doesn't have. */
 KV_API int findEvents(uint8_t slot, uint32_t maxEvents, uint32_t* eventCount, uint8_t* type, float* positionM,
                       float* levelDb, float* sizeDb);
 

@@ -169,7 +169,7 @@ double halfwayBetweenSamples(double nearM)
     return ((sample + 0.5) * stepNs - setup.optics.reflectionDelayNs) / nsPerM;
 }
 
-TEST(Events, ASpliceJustBehindAConnectorIsFoundWhereItsSizeIsKnownAndItsSideLobesAreNoEvents)
+TEST(Events, ASpliceJustBehindAConnectorIsFoundWithItsSizeAndItsSideLobesAreNoEvents)
 {
     // Scatter that sums to 5 dB below the default threshold. Halfway between two samples, the connector's
     // side lobes fall by more than the loss threshold for tens of centimetres behind it.
@@ -178,20 +178,17 @@ TEST(Events, ASpliceJustBehindAConnectorIsFoundWhereItsSizeIsKnownAndItsSideLobe
     setEventParams(-80, -1, 0.1F, 0.3F, 0.5F, 5.5F); // the defaults, within the glass
     const double connectorM = halfwayBetweenSamples(2);
 
-    // Behind -30 dB the lobes at 0.6 m outshine the scatter by 9 dB, at 0.8 m by 7 dB. The connector lies
-    // 4.2 m from zero delay, and its image at the negative delay beats with them by up to
-    // 2 x 0.6 / (2 x 4.2 + 0.6) of them, for all that its phase shows: a splice's size there is unknown by
-    // more than a dB. The frequency window takes 40 dB off the lobes.
+    // Behind -30 dB the lobes at 0.6 m outshine the scatter by 4 dB, behind -15 dB at 1.5 m by 11 dB, and
+    // their beat with it swings each sample's power by several times the scatter's own. The connector's
+    // image at the negative delay adds to them. The frequency window takes 40 dB off the lobes.
     struct {
         double returnLossDb;
         double spliceBehindM; ///< 0 for none
-        bool found;
         std::uint8_t windowed = 0;
-    } const cases[] = {{-45, 0, false},    {-45, 0.3, true}, {-45, 0.4, true},  {-40, 0, false},
-                       {-40, 0.3, true},   {-40, 0.5, true}, {-30, 0, false},   {-30, 0.6, false},
-                       {-30, 0.8, false},  {-20, 0, false},  {-20, 1.5, false}, {-15, 0, false, 1},
-                       {-15, 0.3, true, 1}};
-    for (const auto& [returnLossDb, spliceBehindM, found, windowed] : cases) {
+    } const cases[] = {{-45, 0},   {-45, 0.3}, {-40, 0},   {-40, 0.5},  {-30, 0},
+                       {-30, 0.3}, {-30, 0.6}, {-30, 0.8}, {-20, 0},    {-20, 0.4},
+                       {-20, 1.5}, {-15, 0},   {-15, 1.5}, {-15, 0, 1}, {-15, 0.3, 1}};
+    for (const auto& [returnLossDb, spliceBehindM, windowed] : cases) {
         sim::Fibre link = glass;
         link.reflections = {{connectorM, returnLossDb}};
         if (spliceBehindM > 0)
@@ -201,18 +198,19 @@ TEST(Events, ASpliceJustBehindAConnectorIsFoundWhereItsSizeIsKnownAndItsSideLobe
         acquire();
 
         const std::vector<Event> events = findEventsOf(0);
-        const auto expected = found ? std::vector<std::uint8_t>{WYX_EVENT_REFLECTION, WYX_EVENT_LOSS}
-                                    : std::vector<std::uint8_t>{WYX_EVENT_REFLECTION};
+        const bool spliced = spliceBehindM > 0;
+        const auto expected = spliced ? std::vector<std::uint8_t>{WYX_EVENT_REFLECTION, WYX_EVENT_LOSS}
+                                      : std::vector<std::uint8_t>{WYX_EVENT_REFLECTION};
         ASSERT_EQ(typesOf(events), expected)
             << returnLossDb << " dB, splice " << spliceBehindM << " m behind";
         EXPECT_NEAR(events[0].positionM, connectorM, 1e-3);
         EXPECT_NEAR(events[0].levelDb, returnLossDb, 0.2);
-        if (!found)
+        if (!spliced)
             continue;
         // The sums on either side may lie anywhere around the splice, and their speckle makes a few tenths
-        // of a dB. The lobes may leave a quarter of a dB more.
+        // of a dB, as it does far from any connector.
         EXPECT_NEAR(events[1].positionM, connectorM + spliceBehindM, 0.15) << returnLossDb;
-        EXPECT_NEAR(events[1].sizeDb, -1.5, 0.5)
+        EXPECT_NEAR(events[1].sizeDb, -1.5, 0.35)
             << returnLossDb << " dB, splice " << spliceBehindM << " m behind";
     }
 }

@@ -32,28 +32,41 @@ struct EventParameters {
 };
 EventParameters parameters;
 
-/// Of the side lobes that a reflection's peak implies, the fraction by which they may differ: the error of
-/// the peak's offset that the scatter under it causes. Their beat with the scatter is noise like the
-/// scatter's own speckle, which every size bears.
-constexpr float lobeUncertainty = 0.02F;
-
 /// Lobes that can't be more than this share of a level leave it as it is: they change it by less than 0.005
 /// dB, far less than the scatter's speckle does.
 constexpr float negligibleLobeShare = 1e-3F;
 
-/// The widest range, in dB, in which the lobes' uncertainty and the unknown phase of the reflections' images
-/// may leave the size of a loss among them: a quarter of a dB either way, about what the speckle leaves of
-/// any size. Beyond it the size isn't known, and the loss stays hidden.
+/// The widest range, in dB, in which the errors of the lobes taken out may leave the size of a loss among
+/// them: a quarter of a dB either way, about what the speckle leaves of any size. Beyond it the size isn't
+/// known, and the loss stays hidden.
 constexpr float lossSizeSpreadDb = 0.5F;
 
 /// Of a sample's power over the mean of the window around it, more than the speckle reaches but once in
 /// millions of windows.
 constexpr double speckleCrest = 10;
 
-/// That lobes of this power, beating with their images by up to `beat`, can put into a level.
-double mostOfLobes(double power, double beat)
+/// Beside the searched range, reflections are looked for this many samples far at most, this many on either
+/// side, and where their highest sample holds more than this many times the glass's power. The lobes of a
+/// weaker one or of one further off can't reach a thousandth of the glass's power inside.
+constexpr std::size_t besideSamples = std::size_t{1} << 16;
+constexpr std::size_t mostReflectionsBeside = 4;
+constexpr double besideCrest = 1e3;
+
+/// Of the searched samples, so many are enough to tell the glass's typical power.
+constexpr std::size_t glassSamples = 4096;
+
+/// The median power of samples spread over the range: about that of the glass, which most of a trace is.
+double typicalPower(ConstTraces traces, SampleRange range)
 {
-    return (1 + lobeUncertainty) * (power + std::abs(beat));
+    const std::size_t stride = std::max<std::size_t>(range.count / glassSamples, 1);
+    std::vector<float> powers;
+    for (std::size_t i = range.first; i < std::size_t{range.first} + range.count; i += stride)
+        powers.push_back(traces.power(i));
+    if (powers.empty())
+        return 0;
+    const auto middle = powers.begin() + static_cast<std::ptrdiff_t>(powers.size() / 2);
+    std::ranges::nth_element(powers, middle);
+    return *middle;
 }
 
 bool negligible(double lobes, double level)
@@ -93,8 +106,9 @@ struct Profile {
     std::span<float> positionsM;
     std::span<float> power;
     std::span<float> levelsDb;
-    std::span<float> lobelessDb; ///< without the side lobes of the reflections found, on average
-    std::span<float> beatPower;  ///< of those lobes with the lobes of the reflections' images
+    std::span<float> lobelessDb; ///< without the side lobes of the reflections found, as they most likely are
+    std::span<float> lobePower;  ///< that those lobes most likely put into each level
+    std::span<float> lobeSpread; ///< by which taking them out may be off
 };
 
 /// In the record's scratch space: fresh memory of this size would cost more than the search.
@@ -102,8 +116,12 @@ Profile calcProfile(const ZyrMeas& record, SampleRange range)
 {
     const std::span<float> extra = record.extraWorkArray(2 * std::size_t{range.count});
     const Traces views = record.workViews(range.count);
-    const Profile profile{extra.first(range.count), extra.last(range.count), views.s.real, views.s.imag,
-                          views.p.real};
+    const Profile profile{extra.first(range.count),
+                          extra.last(range.count),
+                          views.s.real,
+                          views.s.imag,
+                          views.p.real,
+                          views.p.imag};
     const CurveRequest request{CurveId::linearAmplitude, Domain::time, range};
     CalcCurves(record, request, profile.power);
     calcXaxis(record, request, WYX_UNIT_M, profile.positionsM);
@@ -140,13 +158,16 @@ public:
           open_(range.count, 1), falls_(range.count, Fall::lobes), maxEvents_(maxEvents),
           reach_(pointsIn(parameters.eventWindowM, record.header, range.count) / 2),
           integration_(pointsIn(parameters.integrationLengthM, record.header, range.count)),
-          lossRatio_(inPower(2 * parameters.lossThresholdDb)), spreadRatio_(inPower(2 * lossSizeSpreadDb))
+          lossRatio_(inPower(2 * parameters.lossThresholdDb)), spreadRatio_(inPower(2 * lossSizeSpreadDb)),
+          glassPower_(typicalPower(record.traces(), range))
     {
     }
 
     std::vector<Event> run()
     {
+        takeInReflectionsBeside();
         findReflections();
+        lobes_.refit();
         takeOutSideLobes();
         findLosses();
         return events_;
@@ -174,6 +195,44 @@ private:
             action(*candidates.best());
     }
 
+    /// A strong reflection just outside the searched range puts its lobes into it, which would pass for
+    /// reflections and losses there. So they are taken out like those of the reflections found, though the
+    /// reflection itself is no event of the range.
+    void takeInReflectionsBeside()
+    {
+        const std::size_t end = std::size_t{range_.first} + range_.count;
+        const std::size_t traceEnd = record_.traces().size();
+        takeInReflectionsWithin(range_.first - std::min<std::size_t>(range_.first, besideSamples),
+                                range_.first);
+        takeInReflectionsWithin(end, std::min(end + besideSamples, traceEnd));
+    }
+
+    /// The strongest first, as long as each stands out of the glass by more than the lobes of any that
+    /// matter.
+    void takeInReflectionsWithin(std::size_t first, std::size_t end)
+    {
+        const ConstTraces traces = record_.traces();
+        std::vector<SampleRange> taken;
+        for (std::size_t found = 0; found < mostReflectionsBeside; ++found) {
+            std::size_t peak = end;
+            for (std::size_t i = first; i < end; ++i)
+                if ((peak == end || traces.power(i) > traces.power(peak)) &&
+                    !std::ranges::any_of(taken, [&](SampleRange r) {
+                        return i >= r.first && i < std::size_t{r.first} + r.count;
+                    }))
+                    peak = i;
+            if (peak == end || !(traces.power(peak) > besideCrest * glassPower_))
+                return;
+            lobes_.add(peak, glassPower_);
+            // Its own lobes stand out as far as this, in the sweep's envelope.
+            const auto reach =
+                static_cast<std::size_t>(std::sqrt(traces.power(peak) / (besideCrest * glassPower_))) + 1;
+            const std::size_t from = peak - std::min(peak, reach);
+            taken.push_back({static_cast<std::uint32_t>(from),
+                             static_cast<std::uint32_t>(std::min(peak + reach + 1, end) - from)});
+        }
+    }
+
     void findReflections()
     {
         const auto level = [&](std::size_t i) {
@@ -189,7 +248,7 @@ private:
             // Side lobes are no reflection, and a loss among them must still be found.
             if (isNewReflection(peak) && standsOutOfLobes(strongest, peak)) {
                 reflections_.insert(peak);
-                lobes_.add(range_.first + peak);
+                lobes_.add(range_.first + peak, glassPower_);
                 report(WYX_EVENT_REFLECTION, peak, profile_.levelsDb);
                 close(masked, open_);
             }
@@ -197,21 +256,18 @@ private:
     }
 
     /// The side lobes of a strong reflection sum to more than the threshold far beyond what was closed around
-    /// it. So a reflection must stand out of the most that those of the stronger ones can be.
+    /// it. So a reflection must stand out once those of the stronger ones are taken out.
     [[nodiscard]] bool standsOutOfLobes(std::size_t point, std::size_t peak) const
     {
-        double lobePower = 0;
-        double beatPower = 0;
         const SampleRange window = windowAt(point);
-        for (std::size_t i = window.first; i < window.first + window.count; ++i) {
-            lobePower += lobes_.power(i);
-            beatPower += lobes_.beat(i);
-        }
+        const LobeSamples samples{lobes_, window.count};
+        LobeSums sums;
+        for (std::size_t i = window.first; i < window.first + window.count; ++i)
+            sums += samples.power(i);
         // Its level is above the threshold already.
         const double level = inPower(profile_.levelsDb[point]);
-        const double lobes = mostOfLobes(lobePower, beatPower);
-        if (negligible(lobes, level) ||
-            inDecibels(static_cast<float>(level - lobes)) > parameters.reflectionThresholdDb)
+        if (negligible(sums.lobes + sums.spread, level) ||
+            inDecibels(static_cast<float>(sums.rest - sums.spread)) > parameters.reflectionThresholdDb)
             return true;
         // A weak reflection among the lobes is one all the same, or its fall would pass for a loss: a sample
         // that holds more of the window's power than the lobes, which change slowly, or the speckle put into
@@ -230,21 +286,21 @@ private:
     }
 
     /// The side lobes of a reflection die away behind it, which would pass for a loss, and rise before it,
-    /// which would hide one. So the levels are summed once more without the lobes that the reflections found
-    /// imply.
+    /// which would hide one. So the levels are summed once more without the fields that the reflections found
+    /// most likely put there.
     void takeOutSideLobes()
     {
-        if (reflections_.empty()) {
+        if (lobes_.empty()) {
             std::ranges::copy(profile_.levelsDb, profile_.lobelessDb.begin());
             std::ranges::fill(falls_, Fall::sized);
             return;
         }
-        // The lobes' power first, and the level without it when the falls have been judged.
-        WindowSums<const SideLobes&> lobeSums(lobes_);
-        WindowSums beatSums(Beats{lobes_});
+        WindowSums sums(LobeSamples{lobes_, integration_});
         forEachWindow(record_, profile_.positionsM, [&](std::size_t i, SampleRange window) {
-            profile_.lobelessDb[i] = static_cast<float>(lobeSums.powerOf(window));
-            profile_.beatPower[i] = static_cast<float>(beatSums.powerOf(window));
+            const LobeSums sum = sums.powerOf(window);
+            profile_.lobePower[i] = static_cast<float>(sum.lobes);
+            profile_.lobelessDb[i] = static_cast<float>(sum.rest);
+            profile_.lobeSpread[i] = static_cast<float>(sum.spread);
         });
         std::vector<float> powers(open_.size());
         std::ranges::transform(profile_.levelsDb, powers.begin(), inPower);
@@ -252,49 +308,68 @@ private:
             const std::size_t before = i - reach_;
             const std::size_t behind = i + reach_;
             falls_[i] = lobesMatter(powers, before) || lobesMatter(powers, behind)
-                            ? fallAmongLobes(powers, before, behind)
+                            ? fallAmongLobes(before, behind)
                             : Fall::sized;
         }
         for (std::size_t i = 0; i < open_.size(); ++i)
-            if (lobesMatter(powers, i))
-                profile_.lobelessDb[i] = inDecibels(powers[i] - profile_.lobelessDb[i]);
-            else
-                profile_.lobelessDb[i] = profile_.levelsDb[i];
+            profile_.lobelessDb[i] =
+                lobesMatter(powers, i) ? inDecibels(profile_.lobelessDb[i]) : profile_.levelsDb[i];
     }
 
-    /// Whether the most that the lobes can be is more than a trace of a point's level, while lobelessDb still
-    /// holds their power.
+    /// Whether the most that the lobes can be is more than a trace of a point's level.
     [[nodiscard]] bool lobesMatter(std::span<const float> powers, std::size_t point) const
     {
-        return !negligible(mostOfLobes(profile_.lobelessDb[point], profile_.beatPower[point]), powers[point]);
+        return !negligible(profile_.lobePower[point] + profile_.lobeSpread[point], powers[point]);
     }
 
-    struct Beats {
-        const SideLobes& lobes;
-        [[nodiscard]] double power(std::size_t sample) const { return lobes.beat(sample); }
+    /// Over a window: what the lobes most likely put there, what is left once they are taken out, and by how
+    /// much that may be off.
+    struct LobeSums {
+        double lobes = 0;
+        double rest = 0;
+        double spread = 0;
+
+        LobeSums& operator+=(const LobeSums& more)
+        {
+            lobes += more.lobes;
+            rest += more.rest;
+            spread += more.spread;
+            return *this;
+        }
+
+        friend LobeSums operator+(LobeSums sum, const LobeSums& more) { return sum += more; }
     };
 
-    /// Of the level from one point to another, for the two extremes of the phase of the reflections' images,
-    /// each with the most of their lobes on one side and the least on the other.
-    [[nodiscard]] Fall fallAmongLobes(std::span<const float> powers, std::size_t before,
-                                      std::size_t behind) const
+    /// Of the samples of a window this long. The error of the fields taken out adds its square to the rest
+    /// and beats with the glass's field, whose phase changes from sample to sample, so that the beat adds up
+    /// over the window like a random walk.
+    struct LobeSamples {
+        const SideLobes& lobes;
+        std::size_t windowSamples;
+
+        [[nodiscard]] LobeSums power(std::size_t sample) const
+        {
+            const SideLobes::InSample in = lobes.inSample(sample);
+            const auto count = static_cast<double>(std::max<std::size_t>(windowSamples, 1));
+            const double spread = in.fieldError * (in.fieldError + 2 * std::sqrt(in.rest / count));
+            return {in.lobes, in.rest, spread};
+        }
+    };
+
+    /// Of the level from one point to another, once the lobes are taken out, at the extremes that the
+    /// errors of taking them out allow.
+    [[nodiscard]] Fall fallAmongLobes(std::size_t before, std::size_t behind) const
     {
-        const auto rest = [&](std::size_t point, float phase, float uncertainty) {
-            const float lobes = profile_.lobelessDb[point] + phase * profile_.beatPower[point];
-            return powers[point] - (1 + uncertainty) * lobes;
-        };
+        // The levels still hold powers here.
+        const float from = profile_.lobelessDb[before];
+        const float to = profile_.lobelessDb[behind];
+        const float fromSpread = profile_.lobeSpread[before];
+        const float toSpread = profile_.lobeSpread[behind];
         // As ratios of the power behind to that before, which the sizes are halved decibels of.
-        float steepest = std::numeric_limits<float>::infinity();
-        float flattest = 0;
-        for (const float phase : {-1.0F, 1.0F})
-            for (const float side : {-1.0F, 1.0F}) {
-                const float from = rest(before, phase, side * lobeUncertainty);
-                if (!(from > 0))
-                    return Fall::lobes;
-                const float ratio = std::max(rest(behind, phase, -side * lobeUncertainty), 0.0F) / from;
-                steepest = std::min(steepest, ratio);
-                flattest = std::max(flattest, ratio);
-            }
+        if (!(from > fromSpread))
+            return Fall::lobes;
+        const float flattest = (to + toSpread) / (from - fromSpread);
+        const float steepest = std::max(to - toSpread, 0.0F) / (from + fromSpread);
         if (!(flattest < lossRatio_))
             return Fall::lobes;
         return steepest > 0 && flattest <= spreadRatio_ * steepest ? Fall::sized : Fall::unsized;
@@ -302,11 +377,11 @@ private:
 
     void findLosses()
     {
+        // Where lobes matter, the levels without them tell the fall; elsewhere the two are the same.
         const auto loss = [&](std::size_t i) {
             const bool open = open_[i - reach_] && open_[i] && open_[i + reach_] && falls_[i] != Fall::lobes;
-            return open && sizeAt(i, profile_.levelsDb) < parameters.lossThresholdDb
-                       ? -sizeAt(i, profile_.lobelessDb)
-                       : kv::noResult<float>;
+            const float size = sizeAt(i, profile_.lobelessDb);
+            return open && size < parameters.lossThresholdDb ? -size : kv::noResult<float>;
         };
         const std::size_t margin = reach_ + integration_ / 2;
         forEachBest(margin, -parameters.lossThresholdDb, loss, [&](std::size_t steepest) {
@@ -370,6 +445,7 @@ private:
     std::size_t integration_;
     float lossRatio_;   ///< of the power behind a loss to that before, at the threshold
     float spreadRatio_; ///< of the flattest such ratio to the steepest, at the widest spread of a size
+    double glassPower_; ///< typical of a sample
     std::set<std::size_t> reflections_;
     std::vector<Event> events_;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace wyx {
 namespace {
@@ -12,6 +13,36 @@ namespace {
 constexpr int offsetHalvings = 40;
 constexpr double halfSample = 0.5;
 
+/// Of the amplitude that a peak implies for its lobes, the share by which it may be off: the error of the
+/// peak's offset that the scatter under it causes.
+constexpr double peakAmplitudeError = 0.01;
+
+/// Nearer than this, in samples, the lobes' shape depends on how well the peak gave the offset, so the fit
+/// begins beyond.
+constexpr double nearestFitSamples = 16;
+
+/// On either side of a reflection, at most this many samples are fitted: the lobes of the strongest
+/// reflections outshine the glass further still, but the nearer samples pin their fields down to a few
+/// hundredths of the glass's, and each fit costs the samples times the reflections.
+constexpr std::size_t mostFitSamples = std::size_t{1} << 13;
+
+/// Fewer than this leave the image's amplitude to a guess.
+constexpr std::size_t fewestFitSamples = 64;
+
+/// The second pass leaves out samples whose field lies further from the first's than this many times the
+/// median of such distances' powers, which is about the glass's: peaks of reflections not found, or not yet.
+/// Speckle reaches it in one sample of ten million.
+constexpr int fitPasses = 2;
+constexpr double outlierMedians = 12;
+
+/// Of the fit's errors, the multiple that a spread allows for.
+constexpr double confidenceDeviations = 3;
+
+/// A fitted power below this share of what the peak implies is no fit of its lobes: their field isn't one
+/// that the fit knows. One above it is of reflections too near each other for the trace to part them, whose
+/// lobes add up.
+constexpr double smallestPowerShare = 0.5;
+
 double square(double value)
 {
     return value * value;
@@ -19,13 +50,50 @@ double square(double value)
 
 } // namespace
 
+/// Sums for a least-squares fit of field = own x f + image x g, with real f and g, in either polarisation.
+struct SideLobes::FieldSums {
+    double ff = 0;
+    double fg = 0;
+    double gg = 0;
+    std::array<std::complex<double>, 2> fy{};
+    std::array<std::complex<double>, 2> gy{};
+    std::array<double, 2> yy{};
+    std::size_t count = 0;
+
+    void add(double f, double g, const std::array<std::complex<double>, 2>& fields)
+    {
+        ff += f * f;
+        fg += f * g;
+        gg += g * g;
+        for (std::size_t c = 0; c < 2; ++c) {
+            fy[c] += f * fields[c];
+            gy[c] += g * fields[c];
+            yy[c] += std::norm(fields[c]);
+        }
+        ++count;
+    }
+
+    [[nodiscard]] double determinant() const { return ff * gg - fg * fg; }
+
+    /// Where the determinant is positive.
+    [[nodiscard]] Amplitudes amplitudes() const
+    {
+        Amplitudes fitted;
+        for (std::size_t c = 0; c < 2; ++c) {
+            fitted.own[c] = (gg * fy[c] - fg * gy[c]) / determinant();
+            fitted.image[c] = (ff * gy[c] - fg * fy[c]) / determinant();
+        }
+        return fitted;
+    }
+};
+
 SideLobes::SideLobes(ConstTraces traces, bool windowed)
     : traces_(traces),
       cosineDepth_(windowed ? frequencyWindowDepth / (frequencyWindowPedestal + frequencyWindowDepth) : 0)
 {
 }
 
-void SideLobes::add(std::size_t peak)
+void SideLobes::add(std::size_t peak, double glassPower)
 {
     const double top = traces_.power(peak);
     if (!(top > 0 && std::isfinite(top)))
@@ -34,28 +102,156 @@ void SideLobes::add(std::size_t peak)
     const double after = peak + 1 < traces_.size() ? traces_.power(peak + 1) : 0;
     const double offset = offsetFor(std::sqrt(std::max(before, after) / top));
     const double centre = static_cast<double>(peak) + (after > before ? offset : -offset);
-    reflections_.push_back({peak, centre, top / square(envelope(offset))});
+    // The peak is of the same field as its lobes, at its own distance from the centre.
+    const double amplitude = std::sqrt(top) / std::abs(envelope(static_cast<double>(peak) - centre));
+    reflections_.push_back({peak, centre, amplitude, glassPower});
+    fit(reflections_.back());
 }
 
-double SideLobes::power(std::size_t sample) const
+void SideLobes::refit()
 {
-    double sum = 0;
-    for (const Reflection& reflection : reflections_)
-        if (sample + 1 < reflection.peak || sample > reflection.peak + 1)
-            sum += reflection.scale * square(envelope(static_cast<double>(sample) - reflection.centre));
-    return sum;
+    for (Reflection& reflection : reflections_)
+        fit(reflection);
 }
 
-double SideLobes::beat(std::size_t sample) const
+SideLobes::Shape SideLobes::shapeAt(const Reflection& reflection, std::size_t sample) const
 {
-    double sum = 0;
-    for (const Reflection& reflection : reflections_)
-        if (sample + 1 < reflection.peak || sample > reflection.peak + 1) {
-            // The envelope is odd, so the beat changes its sign at the reflection, as the phase does.
-            const auto at = static_cast<double>(sample);
-            sum += 2 * reflection.scale * envelope(at - reflection.centre) * envelope(at + reflection.centre);
+    if (sample + 1 >= reflection.peak && sample <= reflection.peak + 1)
+        return {0, 0};
+    // The envelope is odd, so the own field changes its sign at the reflection.
+    const auto at = static_cast<double>(sample);
+    return {envelope(at - reflection.centre), envelope(at + reflection.centre)};
+}
+
+std::array<SideLobes::Field, 2> SideLobes::fieldsAt(std::size_t sample, const Reflection* except) const
+{
+    std::array<Field, 2> fields{};
+    for (const Reflection& reflection : reflections_) {
+        if (&reflection == except)
+            continue;
+        const Shape shape = shapeAt(reflection, sample);
+        for (std::size_t c = 0; c < fields.size(); ++c)
+            fields[c] +=
+                reflection.amplitudes.own[c] * shape.own + reflection.amplitudes.image[c] * shape.image;
+    }
+    return fields;
+}
+
+SideLobes::InSample SideLobes::inSample(std::size_t sample) const
+{
+    std::array<Field, 2> fields{};
+    double error = 0;
+    for (const Reflection& reflection : reflections_) {
+        const Shape shape = shapeAt(reflection, sample);
+        for (std::size_t c = 0; c < fields.size(); ++c)
+            fields[c] +=
+                reflection.amplitudes.own[c] * shape.own + reflection.amplitudes.image[c] * shape.image;
+        error += reflection.ownError * std::abs(shape.own) + reflection.imageError * std::abs(shape.image);
+    }
+    const double rest = std::norm(Field(traces_.s.real[sample], traces_.s.imag[sample]) - fields[0]) +
+                        std::norm(Field(traces_.p.real[sample], traces_.p.imag[sample]) - fields[1]);
+    return {std::norm(fields[0]) + std::norm(fields[1]), rest, error};
+}
+
+void SideLobes::fit(Reflection& reflection) const
+{
+    // Until a fit finds the lobes, none are taken out, and they may be as strong as the peak implies, with an
+    // image as strong.
+    reflection.amplitudes = {};
+    reflection.ownError = (1 + peakAmplitudeError) * reflection.peakAmplitude;
+    reflection.imageError = reflection.peakAmplitude;
+    if (!(reflection.glassPower > 0 && std::isfinite(reflection.glassPower)))
+        return;
+    Amplitudes fitted;
+    FieldSums sums;
+    double outlier = INFINITY;
+    for (int pass = 0; pass < fitPasses; ++pass) {
+        std::vector<double> residuals;
+        sums = sumsOfFit(reflection, fitted, outlier, residuals);
+        if (sums.count < fewestFitSamples || !(sums.determinant() > 0))
+            return;
+        fitted = sums.amplitudes();
+        const auto middle = residuals.begin() + static_cast<std::ptrdiff_t>(residuals.size() / 2);
+        std::ranges::nth_element(residuals, middle);
+        outlier = outlierMedians * *middle;
+    }
+    takeFit(reflection, fitted, sums);
+}
+
+SideLobes::FieldSums SideLobes::sumsOfFit(const Reflection& reflection, const Amplitudes& fitted,
+                                          double outlier, std::vector<double>& residuals) const
+{
+    FieldSums sums;
+    forEachFitSample(reflection, [&](std::size_t i) {
+        const Shape shape = shapeAt(reflection, i);
+        const std::array<Field, 2> others = fieldsAt(i, &reflection);
+        const std::array<Field, 2> fields{Field(traces_.s.real[i], traces_.s.imag[i]) - others[0],
+                                          Field(traces_.p.real[i], traces_.p.imag[i]) - others[1]};
+        double residual = 0;
+        for (std::size_t c = 0; c < fields.size(); ++c)
+            residual += std::norm(fields[c] - fitted.own[c] * shape.own - fitted.image[c] * shape.image);
+        if (!(residual <= outlier))
+            return;
+        residuals.push_back(residual);
+        sums.add(shape.own, shape.image, fields);
+    });
+    return sums;
+}
+
+void SideLobes::takeFit(Reflection& reflection, Amplitudes fitted, const FieldSums& sums) const
+{
+    double ownError = 0;
+    double imageError = 0;
+    double ownPower = 0;
+    for (std::size_t c = 0; c < 2; ++c) {
+        // Of each field's error, over its real and imaginary parts: what the fit leaves of the fields' power
+        // shows the glass's.
+        const double left = sums.yy[c] - std::real(std::conj(fitted.own[c]) * sums.fy[c]) -
+                            std::real(std::conj(fitted.image[c]) * sums.gy[c]);
+        const double variance = std::max(left, 0.0) / static_cast<double>(sums.count - 2);
+        ownError += std::sqrt(variance * sums.gg / sums.determinant());
+        imageError += std::sqrt(variance * sums.ff / sums.determinant());
+        ownPower += std::norm(fitted.own[c]);
+    }
+    if (!(ownPower > smallestPowerShare * square(reflection.peakAmplitude)))
+        return;
+    reflection.ownError = confidenceDeviations * ownError;
+    reflection.imageError = confidenceDeviations * imageError;
+    // A real sweep's image is as strong as the reflection. Where the fit leaves more room than that, the
+    // image is as unknown as it was.
+    const double imageBound = (1 + peakAmplitudeError) * std::sqrt(ownPower);
+    if (!(reflection.imageError < imageBound)) {
+        fitted.image = {};
+        reflection.imageError = imageBound;
+    }
+    reflection.amplitudes = fitted;
+}
+
+template <class Take>
+void SideLobes::forEachFitSample(const Reflection& reflection, Take take) const
+{
+    const double ownPower = square(reflection.peakAmplitude);
+    for (const bool behind : {false, true})
+        for (std::size_t step = 0; step < mostFitSamples; ++step) {
+            const double distance = nearestFitSamples + static_cast<double>(step);
+            const double at =
+                behind ? std::floor(reflection.centre) + distance : std::ceil(reflection.centre) - distance;
+            if (at < 0 || at >= static_cast<double>(traces_.size()))
+                break;
+            if (ownPower * square(envelope(std::abs(at - reflection.centre))) < reflection.glassPower)
+                break;
+            const auto sample = static_cast<std::size_t>(at);
+            if (!nearAnotherPeak(sample, reflection))
+                take(sample);
         }
-    return sum;
+}
+
+bool SideLobes::nearAnotherPeak(std::size_t sample, const Reflection& reflection) const
+{
+    return std::ranges::any_of(reflections_, [&](const Reflection& other) {
+        return &other != &reflection &&
+               std::abs(static_cast<double>(sample) - other.centre) < nearestFitSamples;
+    });
 }
 
 double SideLobes::envelope(double samples) const

@@ -1,13 +1,18 @@
-// The side lobes that reflections leave along a trace, as their peaks imply them.
+// The side lobes that reflections leave along a trace, as the trace's own fields show them.
 //
 // A point reflection transforms into the spectrum of the sweep's window, centred where the reflection lies,
-// which is in general between two samples. The samples then catch that spectrum off its zeros, each at its
-// envelope times the same |sin(pi x offset)|. So the ratio of the peak to its higher neighbour gives the
-// offset, and with the peak's power that fixes every lobe.
+// which is in general between two samples. Off its peak, the field that the reflection leaves in a sample of
+// either polarisation is then its own amplitude times the window's envelope at that distance, plus the like
+// of its image at the negative delay, which a real sweep puts there too. Both amplitudes are complex and the
+// same for every sample, while the glass's field is random with a mean of nothing, whatever its power. So a
+// fit of the two to the fields where the lobes outshine the glass finds them, with errors that the glass
+// sets, even where the glass's power changes at a loss.
 #pragma once
 
 #include "instrument/measurement/record/Traces.hpp"
 
+#include <array>
+#include <complex>
 #include <vector>
 
 namespace wyx {
@@ -17,23 +22,44 @@ public:
     /// Of a trace whose sweep was windowed, or not.
     SideLobes(ConstTraces traces, bool windowed);
 
-    /// Of the reflection whose highest sample this is. A neighbour that the trace lacks counts as dark.
-    void add(std::size_t peak);
+    /// Of the reflection whose highest sample this is, in glass that scatters about this power into each
+    /// sample. A neighbour that the trace lacks counts as dark. Its lobes are fitted once those of the
+    /// reflections added before are taken out.
+    void add(std::size_t peak, double glassPower);
 
-    /// What the lobes of the reflections added put into a sample, on average over the phase of their images.
-    /// The peak and its neighbours are the reflection itself, to which its lobes add nothing.
-    [[nodiscard]] double power(std::size_t sample) const;
+    /// Fits each reflection's lobes again, once those of all the others are taken out: the weaker ones, added
+    /// later, were still in the samples that the first fits took.
+    void refit();
 
-    /// A real sweep puts an image of each reflection at the negative delay, whose lobes beat with its own.
-    /// The power is that average plus c times this, where c, between -1 and 1, is set by the phase of the
-    /// reflection, which its peak doesn't show, and is the same for all samples.
-    [[nodiscard]] double beat(std::size_t sample) const;
+    [[nodiscard]] bool empty() const { return reflections_.empty(); }
+
+    /// Of a sample, with the lobes of the reflections added. The peak and its neighbours are the reflection
+    /// itself, to which its lobes add nothing.
+    struct InSample {
+        double lobes; ///< the power that they most likely put there
+        double rest;  ///< what is left once the fields that they most likely put there are taken out: the
+                      ///< glass's power, with none of the speckle that its beat with the lobes adds
+        double fieldError; ///< the most by which those fields may be off, together over both polarisations
+    };
+    [[nodiscard]] InSample inSample(std::size_t sample) const;
 
 private:
+    using Field = std::complex<double>;
+
+    /// Of each polarisation: S, then P.
+    struct Amplitudes {
+        std::array<Field, 2> own{};
+        std::array<Field, 2> image{};
+    };
+
     struct Reflection {
         std::size_t peak;
-        double centre; ///< in samples
-        double scale;  ///< from the squared envelope to power
+        double centre;           ///< in samples
+        double peakAmplitude;    ///< of its lobes, together over both polarisations, as the peak implies it
+        double glassPower;       ///< in each sample around it, about
+        Amplitudes amplitudes{}; ///< as fitted; none where the fit failed
+        double ownError = 0;     ///< of the own amplitudes, together over both polarisations
+        double imageError = 0;   ///< of the image's
     };
 
     /// Of the window's spectrum, this many samples from its centre, without the sine that all samples share.
@@ -42,6 +68,41 @@ private:
     /// Of the centre from the peak, in samples, for the ratio of the higher neighbour's amplitude to the
     /// peak's.
     [[nodiscard]] double offsetFor(double neighbourRatio) const;
+
+    /// Of a reflection's lobes in a sample: the envelope of its own and of its image's. Both are nothing at
+    /// the reflection's peak and its neighbours.
+    struct Shape {
+        double own;
+        double image;
+    };
+    [[nodiscard]] Shape shapeAt(const Reflection& reflection, std::size_t sample) const;
+
+    /// The fields that the lobes of the reflections added put into a sample, most likely: of all of them, or
+    /// of all but one.
+    [[nodiscard]] std::array<Field, 2> fieldsAt(std::size_t sample, const Reflection* except = nullptr) const;
+
+    /// Fits the reflection's amplitudes to the samples where its lobes outshine the glass, once the lobes of
+    /// the others are taken out. Where too few are left, or the fit fails, the peak's own amplitudes stand,
+    /// with a share of them for the peak's offset, and the image's remain unknown up to their size.
+    void fit(Reflection& reflection) const;
+
+    struct FieldSums;
+
+    /// Over the samples of the fit, leaving out those further from the last fit than `outlier` in power; with
+    /// the power of each sample's distance from it.
+    [[nodiscard]] FieldSums sumsOfFit(const Reflection& reflection, const Amplitudes& fitted, double outlier,
+                                      std::vector<double>& residuals) const;
+
+    /// The fit, with its errors, unless it finds lobes weaker than the peak implies.
+    void takeFit(Reflection& reflection, Amplitudes fitted, const FieldSums& sums) const;
+
+    /// Of the samples on either side, from some way off the reflection out to where its lobes sink below
+    /// the glass, each as take(sample).
+    template <class Take>
+    void forEachFitSample(const Reflection& reflection, Take take) const;
+
+    /// Whether a sample lies so near another reflection that its lobes' shape is uncertain there.
+    [[nodiscard]] bool nearAnotherPeak(std::size_t sample, const Reflection& reflection) const;
 
     ConstTraces traces_;
     double cosineDepth_; ///< of the window, scaled to a mean of 1

@@ -104,10 +104,13 @@ TEST_F(Events, NeighboursAreEachReportedOnce)
 }
 
 /// A reflection between two samples, in glass whose light falls by `lossDb` one way from `lossAtMm` on. The
-/// loss dims the glass behind it, but not the lobes, which are the reflection's own. A window of
-/// 1 + 0.99 cos over the sweep, scaled to a mean square of 1, adds half its depth of the same sinc shifted by
-/// a sample either way. A real sweep also puts an image of the reflection at the negative delay, with the
-/// conjugate phase; `imageTurn` is the phase between the two, which sets how their lobes beat.
+/// loss dims the glass behind it, but not the lobes, which are the reflection's own. The glass's field has a
+/// random phase in each sample, as a real one has, but no speckle: every sample holds the same power. A
+/// window of 1 + 0.99 cos over the sweep, scaled to a mean square of 1, adds half its depth of the same sinc
+/// shifted by a sample either way. A real sweep also puts an image of the reflection at the negative delay,
+/// with the conjugate phase; `imageTurn` is the phase between the two, which sets how their lobes beat. The
+/// transform of the sweep turns each by half a turn from sample to sample, which takes the sign off the
+/// sinc's: along either side of the reflection, its field keeps one phase.
 struct Connector {
     double centreMm;
     double db;
@@ -122,24 +125,27 @@ void lay(wyx::ZyrMeas& record, Connector connector, std::size_t lossAtMm, double
         return (sinc(x) + depth / 2 * (sinc(x - 1) + sinc(x + 1))) / std::sqrt(1 + depth * depth / 2);
     };
     const std::complex<double> image = std::polar(1.0, 2 * std::numbers::pi * connector.imageTurn);
+    std::mt19937 random(1);
+    std::uniform_real_distribution<double> phase(-std::numbers::pi, std::numbers::pi);
     for (std::size_t i = 0; i < points; ++i) {
         const auto at = static_cast<double>(i);
+        const double turn = i % 2 == 0 ? 1 : -1;
         const std::complex<double> field =
-            lobe(at - connector.centreMm) + image * lobe(at + connector.centreMm);
+            turn * (lobe(at - connector.centreMm) + image * lobe(at + connector.centreMm));
         const double glass = i < lossAtMm ? 3e-6 : 3e-6 * std::pow(10, -lossDb / 10);
-        setPoint(record, i, std::pow(10, connector.db / 20) * field, glass);
+        setPoint(record, i, std::pow(10, connector.db / 20) * field, std::polar(glass, phase(random)));
     }
 }
 
 MATCHER_P2(LossNear, metres, db, "")
 {
-    // What the lobes may leave unknown of a size that is reported.
-    constexpr double sizeToleranceDb = 0.25;
+    // What the errors of the lobes taken out may leave of a size.
+    constexpr double sizeToleranceDb = 0.05;
     return arg.type == WYX_EVENT_LOSS && std::abs(arg.positionM - metres) < 0.102 &&
            std::abs(arg.sizeDb - db) <= sizeToleranceDb;
 }
 
-TEST_F(Events, SideLobesAreNoEvents)
+TEST_F(Events, SideLobesAreNoEventsAndALossAmongThemKeepsItsSize)
 {
     for (const bool windowed : {false, true})
         for (const double db : {-15, -25, -35, -45, -55})
@@ -148,16 +154,12 @@ TEST_F(Events, SideLobesAreNoEvents)
                 const Connector connector{5000.4, db, imageTurn};
                 lay(record, connector, points, 0);
                 EXPECT_THAT(search(), ElementsAre(ReflectionAt(5, db))) << windowed << db << imageTurn;
-                // At 0.9 m the lobes of -45 dB lie 4 dB below the glass, those of -55 dB 14 dB. But the image
-                // beats with them by up to 2 x 0.9 / (2 x 5 + 0.9), a sixth of them, for all that its
-                // phase tells. Behind -45 dB and the loss, that leaves the size unknown by 0.6 dB; behind
-                // -55 dB, by less than a tenth. The window takes 40 dB off the lobes.
+                // At 0.9 m the lobes of -15 dB outshine the glass by 26 dB, and their beat with it is 13 dB
+                // above it; those of -45 dB lie 4 dB below it. The window takes 40 dB off them. Once their
+                // fields are taken out, the glass is left as it was.
                 lay(record, connector, 5900, 3);
-                if (windowed || db <= -55)
-                    EXPECT_THAT(search(), ElementsAre(ReflectionAt(5, db), LossNear(5.9, -3)))
-                        << windowed << db << imageTurn;
-                else
-                    EXPECT_THAT(search(), ElementsAre(ReflectionAt(5, db))) << db << imageTurn;
+                EXPECT_THAT(search(), ElementsAre(ReflectionAt(5, db), LossNear(5.9, -3)))
+                    << windowed << db << imageTurn;
             }
 }
 
