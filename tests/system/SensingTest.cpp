@@ -215,4 +215,31 @@ TEST(Events, ASpliceJustBehindAConnectorIsFoundWithItsSizeAndItsSideLobesAreNoEv
     }
 }
 
+TEST(Events, ANoisyLasersSpreadAroundAConnectorIsNoLoss)
+{
+    // A laser with 1 MHz of frequency noise spreads some of the connector's light over the half metre
+    // around it, far above the scatter there and falling away from it. A splice beyond is found.
+    const sim::Fibre glass{.lengthM = 6, .scatterDbPerMm = -105};
+    startCalibrated({.fibre = glass});
+    setEventParams(-80, -1, 0.1F, 0.3F, 0.5F, 5.5F);
+    sim::setup().laser.frequencyNoiseMhz = 1;
+    const double connectorM = halfwayBetweenSamples(2);
+    for (const double returnLossDb : {-45, -30}) {
+        sim::Fibre link = glass;
+        link.reflections = {{connectorM, returnLossDb}};
+        sim::connect(link);
+        acquire();
+        EXPECT_EQ(typesOf(findEventsOf(0)), std::vector<std::uint8_t>{WYX_EVENT_REFLECTION}) << returnLossDb;
+
+        link.losses = {{connectorM + 1, 1.5}};
+        sim::connect(link);
+        acquire();
+        const std::vector<Event> events = findEventsOf(0);
+        ASSERT_EQ(typesOf(events), (std::vector<std::uint8_t>{WYX_EVENT_REFLECTION, WYX_EVENT_LOSS}))
+            << returnLossDb;
+        EXPECT_NEAR(events[1].positionM, connectorM + 1, 0.15);
+        EXPECT_NEAR(events[1].sizeDb, -1.5, 0.35);
+    }
+}
+
 } // namespace

@@ -107,7 +107,8 @@ struct Profile {
     std::span<float> power;
     std::span<float> levelsDb;
     std::span<float> lobelessDb; ///< without the side lobes of the reflections found, as they most likely are
-    std::span<float> lobePower;  ///< that those lobes most likely put into each level
+    std::span<float>
+        lobePower; ///< the most that those lobes put into each level, but for their beat with the glass
     std::span<float> lobeSpread; ///< by which taking them out may be off
 };
 
@@ -223,7 +224,7 @@ private:
                     peak = i;
             if (peak == end || !(traces.power(peak) > besideCrest * glassPower_))
                 return;
-            lobes_.add(peak, glassPower_);
+            lobes_.add(peak);
             // Its own lobes stand out as far as this, in the sweep's envelope.
             const auto reach =
                 static_cast<std::size_t>(std::sqrt(traces.power(peak) / (besideCrest * glassPower_))) + 1;
@@ -248,7 +249,7 @@ private:
             // Side lobes are no reflection, and a loss among them must still be found.
             if (isNewReflection(peak) && standsOutOfLobes(strongest, peak)) {
                 reflections_.insert(peak);
-                lobes_.add(range_.first + peak, glassPower_);
+                lobes_.add(range_.first + peak);
                 report(WYX_EVENT_REFLECTION, peak, profile_.levelsDb);
                 close(masked, open_);
             }
@@ -266,7 +267,7 @@ private:
             sums += samples.power(i);
         // Its level is above the threshold already.
         const double level = inPower(profile_.levelsDb[point]);
-        if (negligible(sums.lobes + sums.spread, level) ||
+        if (negligible(sums.lobes, level) ||
             inDecibels(static_cast<float>(sums.rest - sums.spread)) > parameters.reflectionThresholdDb)
             return true;
         // A weak reflection among the lobes is one all the same, or its fall would pass for a loss: a sample
@@ -307,22 +308,26 @@ private:
         for (std::size_t i = reach_; i + reach_ < open_.size(); ++i) {
             const std::size_t before = i - reach_;
             const std::size_t behind = i + reach_;
-            falls_[i] = lobesMatter(powers, before) || lobesMatter(powers, behind)
-                            ? fallAmongLobes(before, behind)
-                            : Fall::sized;
+            if (lobes_.unexplained(range_.first + before) || lobes_.unexplained(range_.first + behind))
+                falls_[i] = Fall::lobes;
+            else
+                falls_[i] = lobesMatter(powers, before) || lobesMatter(powers, behind)
+                                ? fallAmongLobes(before, behind)
+                                : Fall::sized;
         }
         for (std::size_t i = 0; i < open_.size(); ++i)
             profile_.lobelessDb[i] =
                 lobesMatter(powers, i) ? inDecibels(profile_.lobelessDb[i]) : profile_.levelsDb[i];
     }
 
-    /// Whether the most that the lobes can be is more than a trace of a point's level.
+    /// Whether the most that the lobes can be is more than a trace of a point's level. Their beat with the
+    /// glass's field is speckle like its own, which every level bears.
     [[nodiscard]] bool lobesMatter(std::span<const float> powers, std::size_t point) const
     {
-        return !negligible(profile_.lobePower[point] + profile_.lobeSpread[point], powers[point]);
+        return !negligible(profile_.lobePower[point], powers[point]);
     }
 
-    /// Over a window: what the lobes most likely put there, what is left once they are taken out, and by how
+    /// Over a window: the most that the lobes put there, what is left once they are taken out, and by how
     /// much that may be off.
     struct LobeSums {
         double lobes = 0;
@@ -351,8 +356,9 @@ private:
         {
             const SideLobes::InSample in = lobes.inSample(sample);
             const auto count = static_cast<double>(std::max<std::size_t>(windowSamples, 1));
-            const double spread = in.fieldError * (in.fieldError + 2 * std::sqrt(in.rest / count));
-            return {in.lobes, in.rest, spread};
+            const double errorPower = in.fieldError * in.fieldError;
+            const double spread = errorPower + 2 * in.fieldError * std::sqrt(in.rest / count);
+            return {in.lobes + errorPower, in.rest, spread};
         }
     };
 

@@ -35,12 +35,19 @@ constexpr std::size_t fewestFitSamples = 64;
 constexpr int fitPasses = 2;
 constexpr double outlierMedians = 12;
 
+/// What is left once the lobes are taken out is the glass's power, the same on either side of the reflection
+/// but for losses. Where it is more than this many times what it is furthest out on both sides, the
+/// reflection's response holds more than lobes: a noisy laser spreads its light over metres around it. Bins
+/// of the distance from it, each twice as far out as the one before, tell how far.
+constexpr double unexplainedFactor = 4;
+constexpr std::size_t distanceBins = 9;
+
 /// Of the fit's errors, the multiple that a spread allows for.
 constexpr double confidenceDeviations = 3;
 
 /// A fitted power below this share of what the peak implies is no fit of its lobes: their field isn't one
 /// that the fit knows. One above it is of reflections too near each other for the trace to part them, whose
-/// lobes add up.
+/// lobes add up. Nor is a fit that leaves the lobes' own amplitude unknown up to its size.
 constexpr double smallestPowerShare = 0.5;
 
 double square(double value)
@@ -93,7 +100,7 @@ SideLobes::SideLobes(ConstTraces traces, bool windowed)
 {
 }
 
-void SideLobes::add(std::size_t peak, double glassPower)
+void SideLobes::add(std::size_t peak)
 {
     const double top = traces_.power(peak);
     if (!(top > 0 && std::isfinite(top)))
@@ -104,7 +111,7 @@ void SideLobes::add(std::size_t peak, double glassPower)
     const double centre = static_cast<double>(peak) + (after > before ? offset : -offset);
     // The peak is of the same field as its lobes, at its own distance from the centre.
     const double amplitude = std::sqrt(top) / std::abs(envelope(static_cast<double>(peak) - centre));
-    reflections_.push_back({peak, centre, amplitude, glassPower});
+    reflections_.push_back({peak, centre, amplitude});
     fit(reflections_.back());
 }
 
@@ -160,7 +167,8 @@ void SideLobes::fit(Reflection& reflection) const
     reflection.amplitudes = {};
     reflection.ownError = (1 + peakAmplitudeError) * reflection.peakAmplitude;
     reflection.imageError = reflection.peakAmplitude;
-    if (!(reflection.glassPower > 0 && std::isfinite(reflection.glassPower)))
+    // A reflection that lies on a sample leaves none: all samples but its own catch its spectrum on a zero.
+    if (!(reflection.peakAmplitude > 0))
         return;
     Amplitudes fitted;
     FieldSums sums;
@@ -176,6 +184,34 @@ void SideLobes::fit(Reflection& reflection) const
         outlier = outlierMedians * *middle;
     }
     takeFit(reflection, fitted, sums);
+    reflection.unexplainedReach = unexplainedReach(reflection);
+}
+
+double SideLobes::unexplainedReach(const Reflection& reflection) const
+{
+    // Bins of the distance from the reflection, each twice as far out as the one before, on either side.
+    std::array<std::array<double, distanceBins>, 2> sums{};
+    std::array<std::array<std::size_t, distanceBins>, 2> counts{};
+    forEachFitSample(reflection, [&](std::size_t i) {
+        const double distance = std::abs(static_cast<double>(i) - reflection.centre);
+        const auto bin =
+            std::min(static_cast<std::size_t>(std::log2(distance / nearestFitSamples)), distanceBins - 1);
+        const std::size_t side = static_cast<double>(i) > reflection.centre ? 1 : 0;
+        const InSample in = inSample(i);
+        if (std::isfinite(in.rest)) {
+            sums[side][bin] += in.rest;
+            ++counts[side][bin];
+        }
+    });
+    const auto mean = [&](std::size_t side, std::size_t bin) {
+        return counts[side][bin] == 0 ? NAN : sums[side][bin] / static_cast<double>(counts[side][bin]);
+    };
+    const double glass = std::min(mean(0, distanceBins - 1), mean(1, distanceBins - 1));
+    double reach = 0;
+    for (std::size_t bin = 0; bin + 1 < distanceBins; ++bin)
+        if (std::min(mean(0, bin), mean(1, bin)) > unexplainedFactor * glass)
+            reach = nearestFitSamples * std::exp2(static_cast<double>(bin + 2));
+    return reach;
 }
 
 SideLobes::FieldSums SideLobes::sumsOfFit(const Reflection& reflection, const Amplitudes& fitted,
@@ -213,7 +249,8 @@ void SideLobes::takeFit(Reflection& reflection, Amplitudes fitted, const FieldSu
         imageError += std::sqrt(variance * sums.ff / sums.determinant());
         ownPower += std::norm(fitted.own[c]);
     }
-    if (!(ownPower > smallestPowerShare * square(reflection.peakAmplitude)))
+    if (!(ownPower > smallestPowerShare * square(reflection.peakAmplitude)) ||
+        !(confidenceDeviations * ownError < std::sqrt(ownPower)))
         return;
     reflection.ownError = confidenceDeviations * ownError;
     reflection.imageError = confidenceDeviations * imageError;
@@ -230,7 +267,6 @@ void SideLobes::takeFit(Reflection& reflection, Amplitudes fitted, const FieldSu
 template <class Take>
 void SideLobes::forEachFitSample(const Reflection& reflection, Take take) const
 {
-    const double ownPower = square(reflection.peakAmplitude);
     for (const bool behind : {false, true})
         for (std::size_t step = 0; step < mostFitSamples; ++step) {
             const double distance = nearestFitSamples + static_cast<double>(step);
@@ -238,12 +274,17 @@ void SideLobes::forEachFitSample(const Reflection& reflection, Take take) const
                 behind ? std::floor(reflection.centre) + distance : std::ceil(reflection.centre) - distance;
             if (at < 0 || at >= static_cast<double>(traces_.size()))
                 break;
-            if (ownPower * square(envelope(std::abs(at - reflection.centre))) < reflection.glassPower)
-                break;
             const auto sample = static_cast<std::size_t>(at);
             if (!nearAnotherPeak(sample, reflection))
                 take(sample);
         }
+}
+
+bool SideLobes::unexplained(std::size_t sample) const
+{
+    return std::ranges::any_of(reflections_, [&](const Reflection& reflection) {
+        return std::abs(static_cast<double>(sample) - reflection.centre) < reflection.unexplainedReach;
+    });
 }
 
 bool SideLobes::nearAnotherPeak(std::size_t sample, const Reflection& reflection) const

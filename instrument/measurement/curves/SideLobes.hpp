@@ -5,8 +5,8 @@
 // either polarisation is then its own amplitude times the window's envelope at that distance, plus the like
 // of its image at the negative delay, which a real sweep puts there too. Both amplitudes are complex and the
 // same for every sample, while the glass's field is random with a mean of nothing, whatever its power. So a
-// fit of the two to the fields where the lobes outshine the glass finds them, with errors that the glass
-// sets, even where the glass's power changes at a loss.
+// fit of the two to the fields around the reflection finds them, with errors that the glass sets, even where
+// the glass's power changes at a loss.
 #pragma once
 
 #include "instrument/measurement/record/Traces.hpp"
@@ -22,10 +22,9 @@ public:
     /// Of a trace whose sweep was windowed, or not.
     SideLobes(ConstTraces traces, bool windowed);
 
-    /// Of the reflection whose highest sample this is, in glass that scatters about this power into each
-    /// sample. A neighbour that the trace lacks counts as dark. Its lobes are fitted once those of the
-    /// reflections added before are taken out.
-    void add(std::size_t peak, double glassPower);
+    /// Of the reflection whose highest sample this is. A neighbour that the trace lacks counts as dark. Its
+    /// lobes are fitted once those of the reflections added before are taken out.
+    void add(std::size_t peak);
 
     /// Fits each reflection's lobes again, once those of all the others are taken out: the weaker ones, added
     /// later, were still in the samples that the first fits took.
@@ -43,6 +42,10 @@ public:
     };
     [[nodiscard]] InSample inSample(std::size_t sample) const;
 
+    /// Whether a sample lies where a reflection's response holds more than its lobes, so that what is left
+    /// once they are taken out is no glass's.
+    [[nodiscard]] bool unexplained(std::size_t sample) const;
+
 private:
     using Field = std::complex<double>;
 
@@ -56,10 +59,10 @@ private:
         std::size_t peak;
         double centre;           ///< in samples
         double peakAmplitude;    ///< of its lobes, together over both polarisations, as the peak implies it
-        double glassPower;       ///< in each sample around it, about
         Amplitudes amplitudes{}; ///< as fitted; none where the fit failed
         double ownError = 0;     ///< of the own amplitudes, together over both polarisations
         double imageError = 0;   ///< of the image's
+        double unexplainedReach = 0; ///< in samples, within which its response holds more than its lobes
     };
 
     /// Of the window's spectrum, this many samples from its centre, without the sine that all samples share.
@@ -81,9 +84,9 @@ private:
     /// of all but one.
     [[nodiscard]] std::array<Field, 2> fieldsAt(std::size_t sample, const Reflection* except = nullptr) const;
 
-    /// Fits the reflection's amplitudes to the samples where its lobes outshine the glass, once the lobes of
-    /// the others are taken out. Where too few are left, or the fit fails, the peak's own amplitudes stand,
-    /// with a share of them for the peak's offset, and the image's remain unknown up to their size.
+    /// Fits the reflection's amplitudes to the samples around it, once the lobes of the others are taken out.
+    /// Where too few are left, or the fit fails, the peak's own amplitudes stand, with a share of them for
+    /// the peak's offset, and the image's remain unknown up to their size.
     void fit(Reflection& reflection) const;
 
     struct FieldSums;
@@ -93,11 +96,13 @@ private:
     [[nodiscard]] FieldSums sumsOfFit(const Reflection& reflection, const Amplitudes& fitted, double outlier,
                                       std::vector<double>& residuals) const;
 
+    /// How far from the reflection, in samples, what the lobes leave is more than the glass on both sides.
+    [[nodiscard]] double unexplainedReach(const Reflection& reflection) const;
+
     /// The fit, with its errors, unless it finds lobes weaker than the peak implies.
     void takeFit(Reflection& reflection, Amplitudes fitted, const FieldSums& sums) const;
 
-    /// Of the samples on either side, from some way off the reflection out to where its lobes sink below
-    /// the glass, each as take(sample).
+    /// Of the samples on either side, from some way off the reflection on, each as take(sample).
     template <class Take>
     void forEachFitSample(const Reflection& reflection, Take take) const;
 

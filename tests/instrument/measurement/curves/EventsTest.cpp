@@ -6,6 +6,7 @@
 
 #include <complex>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -103,7 +104,7 @@ TEST_F(Events, NeighboursAreEachReportedOnce)
     }
 }
 
-/// A reflection between two samples, in glass whose light falls by `lossDb` one way from `lossAtMm` on. The
+/// Reflections between two samples, in glass whose light falls by `lossDb` one way from `lossAtMm` on. The
 /// loss dims the glass behind it, but not the lobes, which are the reflection's own. The glass's field has a
 /// random phase in each sample, as a real one has, but no speckle: every sample holds the same power. A
 /// window of 1 + 0.99 cos over the sweep, scaled to a mean square of 1, adds half its depth of the same sinc
@@ -117,23 +118,26 @@ struct Connector {
     double imageTurn = 0.25; ///< a quarter turn: the two don't beat
 };
 
-void lay(wyx::ZyrMeas& record, Connector connector, std::size_t lossAtMm, double lossDb)
+void lay(wyx::ZyrMeas& record, const std::vector<Connector>& connectors, std::size_t lossAtMm, double lossDb)
 {
     const double depth = record.header.frequencyWindowApplied ? 0.99 : 0;
     const auto sinc = [](double x) { return std::sin(std::numbers::pi * x) / (std::numbers::pi * x); };
     const auto lobe = [&](double x) {
         return (sinc(x) + depth / 2 * (sinc(x - 1) + sinc(x + 1))) / std::sqrt(1 + depth * depth / 2);
     };
-    const std::complex<double> image = std::polar(1.0, 2 * std::numbers::pi * connector.imageTurn);
     std::mt19937 random(1);
     std::uniform_real_distribution<double> phase(-std::numbers::pi, std::numbers::pi);
     for (std::size_t i = 0; i < points; ++i) {
         const auto at = static_cast<double>(i);
         const double turn = i % 2 == 0 ? 1 : -1;
-        const std::complex<double> field =
-            turn * (lobe(at - connector.centreMm) + image * lobe(at + connector.centreMm));
+        std::complex<double> field;
+        for (const Connector& connector : connectors) {
+            const std::complex<double> image = std::polar(1.0, 2 * std::numbers::pi * connector.imageTurn);
+            field += std::pow(10, connector.db / 20) * turn *
+                     (lobe(at - connector.centreMm) + image * lobe(at + connector.centreMm));
+        }
         const double glass = i < lossAtMm ? 3e-6 : 3e-6 * std::pow(10, -lossDb / 10);
-        setPoint(record, i, std::pow(10, connector.db / 20) * field, std::polar(glass, phase(random)));
+        setPoint(record, i, field, std::polar(glass, phase(random)));
     }
 }
 
@@ -151,16 +155,35 @@ TEST_F(Events, SideLobesAreNoEventsAndALossAmongThemKeepsItsSize)
         for (const double db : {-15, -25, -35, -45, -55})
             for (const double imageTurn : {0.0, 0.25, 0.5}) {
                 record.header.frequencyWindowApplied = windowed;
-                const Connector connector{5000.4, db, imageTurn};
+                const std::vector<Connector> connector{{5000.4, db, imageTurn}};
                 lay(record, connector, points, 0);
                 EXPECT_THAT(search(), ElementsAre(ReflectionAt(5, db))) << windowed << db << imageTurn;
-                // At 0.9 m the lobes of -15 dB outshine the glass by 26 dB, and their beat with it is 13 dB
-                // above it; those of -45 dB lie 4 dB below it. The window takes 40 dB off them. Once their
-                // fields are taken out, the glass is left as it was.
+                // At 0.9 m the lobes of -15 dB outshine the glass by 26 dB, and their beat with it swings
+                // each sample by 16 dB more than it holds; those of -45 dB lie 4 dB below it. The window
+                // takes 40 dB off them. Once their fields are taken out, the glass is left as it was.
                 lay(record, connector, 5900, 3);
                 EXPECT_THAT(search(), ElementsAre(ReflectionAt(5, db), LossNear(5.9, -3)))
                     << windowed << db << imageTurn;
             }
+}
+
+TEST_F(Events, LobesOfNeighboursAndOfReflectionsBesideTheStretchAreTakenOutToo)
+{
+    // The weaker one lies among the stronger one's lobes, and the loss among both.
+    lay(record, {{5000.4, -25}, {5400.3, -35, 0}}, 5800, 3);
+    EXPECT_THAT(search(), ElementsAre(ReflectionAt(5, -25), ReflectionAt(5.4, -35), LossNear(5.8, -3)));
+
+    // Searched from 5.2 m on, the reflection is none of the stretch's events, but its lobes are still there.
+    setEventParams(-80, -1, 0.1F, 0.3F, 5.2F, 9.8F);
+    lay(record, {{5000.4, -25}}, 5900, 3);
+    EXPECT_THAT(search(), ElementsAre(LossNear(5.9, -3)));
+
+    // A centimetre apart, two reflections are one event, whose lobes are no more.
+    setEventParams(-80, -1, 0.1F, 0.3F, 0, 0);
+    lay(record, {{5000.4, -25}, {5010.4, -25, 0}}, points, 0);
+    const std::vector<Event> events = search();
+    ASSERT_EQ(events.size(), 1U);
+    EXPECT_EQ(events[0].type, WYX_EVENT_REFLECTION);
 }
 
 /// Of a window of the default integration length centred there.
@@ -177,7 +200,7 @@ TEST_F(Events, BeyondTheReachOfTheLobesTheSearchIsThePlainOne)
 {
     // The lobes of -70 dB at 1 m put a ten-thousandth of the glass's power into it at 6 m.
     setEventParams(-80, -1, 0.1F, 0.3F, 0, 0);
-    lay(record, {1000.4, -70}, 6000, 3);
+    lay(record, {{1000.4, -70}}, 6000, 3);
     std::vector<Event> events = search();
     ASSERT_THAT(events, ElementsAre(ReflectionAt(1, -70), LossAt(6, -3)));
     // The size is the half-difference of the integrated power half an event window on either side.
@@ -187,7 +210,7 @@ TEST_F(Events, BeyondTheReachOfTheLobesTheSearchIsThePlainOne)
 
     // Those of -55 dB at 1 m put some five ten-thousandths into the level at 4 m, of -79 dB and the glass
     // around it, which must pass a threshold just below it.
-    lay(record, {1000.4, -55}, points, 0);
+    lay(record, {{1000.4, -55}}, points, 0);
     reflect(4000, -79);
     setEventParams(integratedDb(4) - 1e-3F, -1, 0.1F, 0.3F, 0, 0);
     EXPECT_THAT(search(), ElementsAre(ReflectionAt(1, -55), ReflectionAt(4, -78.7)));
