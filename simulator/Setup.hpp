@@ -26,6 +26,7 @@ struct LaserSetup {
     /// reflection side bands that reach noiseSpreadNs to either side.
     double frequencyNoiseMhz = 0;
     double noiseSpreadNs = 1;
+    std::uint32_t noiseSeed = 0; ///< another seed is another laser of the same kind
 
     /// The sweep rate swings by this fraction. Only sampling in time, the long-range mode, shows it.
     double rateRipple = 0.02;

@@ -24,8 +24,8 @@ KV_API int ZYR_Calibrate_step1(void);
 /* With the reference reflector connected: measures the shape of the curves. First it measures the trigger
  * delay against the gas cell, and stores it in the instrument if it lies within 1 ns of the configured one.
  * *alignmentOk becomes 1. -2 also when the scan clips or shows no reflector, and when the scans would give
- * curves that put a later return loss more than 0.1 dB off at some polarisation: a noisy laser, or a second
- * reflection near the reflector, makes them disagree or ripple. */
+ * curves that put a later return loss, summed over 5 cm or more, more than 0.1 dB off at some polarisation: a
+ * noisy laser, or a second reflection near the reflector, makes them disagree or ripple. */
 KV_API int ZYR_Calibrate_step2(uint8_t* alignmentOk);
 
 /* With nothing connected: scales the curves of the last completed step 2 by the scatter of the instrument's
@@ -33,10 +33,11 @@ KV_API int ZYR_Calibrate_step2(uint8_t* alignmentOk);
  * two polarisation channels are apart; from 3.5 dB on, *alignmentOk is 0, but the calibration is still made.
  * -2 also without a step 2; when the scan clips, as it does while the reflector is still connected; when the
  * own fibre's scatter lies less than 16.3 dB above the noise floor 4 to 5 m beyond the port, as it does when
- * that fibre is broken or a lead is still connected; and when the correction of the laser's phase noise is
- * on and raises the own fibre's level so far that, with what step 2 found, later return losses would be more
- * than 0.1 dB off. When only the saving fails, the outputs are valid and scans use the new calibration until
- * the next initialisation; an earlier file stays as it was. */
+ * that fibre is broken or a lead is still connected; and when what step 2 found, with the uncertainty that
+ * the curves' ripple gives the own fibre's level and, while the correction of the laser's phase noise is on,
+ * the level that it adds there, would put later return losses more than 0.1 dB off. When only the saving
+ * fails, the outputs are valid and scans use the new calibration until the next initialisation; an earlier
+ * file stays as it was. */
 KV_API int ZYR_Calibrate_step3(uint8_t* alignmentOk, float* alignmentFactorDb, float* scale);
 
 /* Scans without calibration and gives the delay of the strongest reflection, late by one time step. */

@@ -107,7 +107,9 @@ void Acquisition::begin(const LaserSweep& laserSweep)
     Sweep sweep =
         timed ? Sweep::timed(laserSweep.startNm, laserSweep.nmPerSecond, samples, setup_.laser)
               : Sweep::triggered(laserSweep.startNm, setup_.optics.triggerDelayNs / decimation_, samples);
-    sweep.addPhaseNoise(setup_.laser, ++sweepCount_);
+    // Each sweep has noise of its own.
+    constexpr unsigned seedShift = 32;
+    sweep.addPhaseNoise(setup_.laser, (std::uint64_t{setup_.laser.noiseSeed} << seedShift) + ++sweepCount_);
     journal_.sweeps.push_back({laserSweep.startNm, sweep.stepGhz(), samples, timed});
 
     // A laser that stops too soon takes the sampling clock with it, and the memory never fills.

@@ -66,6 +66,7 @@ struct Case {
     bool corrected; ///< for the laser's phase noise
     bool surelyFit; ///< far within the limit, so that it must be kept
     sim::Fibre reflector = sim::referenceReflector();
+    std::uint32_t noiseSeed = 0; ///< another laser of the same noise
 };
 
 sim::Fibre twoReflectors(double apartM, double secondDb)
@@ -90,6 +91,7 @@ TEST_P(CalibrationFitness, KeepsOnlyACalibrationThatMeasuresEveryPolarisationRig
     const std::string file = readFile(pathOf("ZYR/zyrCal_refl.dat"));
 
     sim::setup().laser.frequencyNoiseMhz = fault.noiseMhz;
+    sim::setup().laser.noiseSeed = fault.noiseSeed;
     const int status = calibrateWith(fault.reflector);
     const std::array<float, 4> after = measureReflections();
 
@@ -115,8 +117,13 @@ TEST_P(CalibrationFitness, KeepsOnlyACalibrationThatMeasuresEveryPolarisationRig
 INSTANTIATE_TEST_SUITE_P(
     , CalibrationFitness,
     testing::Values(Case{"quiet", 0, false, true}, Case{"1 MHz", 1, false, true},
+                    Case{"1.5 MHz", 1.5, false, true},
+                    Case{"1.5 MHz, another laser", 1.5, false, false, sim::referenceReflector(), 1},
                     Case{"2 MHz", 2, false, false}, Case{"3 MHz", 3, false, false},
                     Case{"quiet corrected", 0, true, true}, Case{"1 MHz corrected", 1, true, true},
+                    Case{"1.25 MHz corrected", 1.25, true, true},
+                    Case{"1.25 MHz corrected, another laser", 1.25, true, false, sim::referenceReflector(),
+                         2},
                     Case{"1.5 MHz corrected", 1.5, true, false}, Case{"2 MHz corrected", 2, true, false},
                     Case{"3 MHz corrected", 3, true, false},
                     Case{"two reflectors 3 mm apart", 0, false, false, twoReflectors(0.003, -20)},

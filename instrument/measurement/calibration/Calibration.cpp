@@ -7,6 +7,13 @@
 
 namespace wyx {
 
+double LaterErrors::worstDb(double levelDb) const
+{
+    if (!(std::isfinite(pDb) && std::isfinite(sDb)))
+        return INFINITY;
+    return std::max(std::abs(pDb + levelDb), std::abs(sDb + levelDb));
+}
+
 bool Calibration::hasFiniteCurves() const
 {
     const auto isFinite = [](float gain) { return std::isfinite(gain); };

@@ -11,7 +11,9 @@
 #include <KvCore/Text.hpp>
 #include <wyx/wavelength_reference.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace wyx {
 namespace {
@@ -47,26 +49,36 @@ RangeLevel measureInternalFibre(float centreM, float lengthM)
     return fibre;
 }
 
-/// The correction of the laser's phase noise leaves the fibre's level too high by the square of the error
-/// that it took out, and a calibration scaled by it too low. On top of what the scans of the reflector cost,
-/// that may not take a later return loss beyond what a calibration may cost it.
-void checkPhaseNoise(SampleRange fibre, double reflectorErrorDb)
+/// The fibre's scatter sets the level of the whole calibration. The correction of the laser's phase noise
+/// leaves that level too high by the square of the error that it took out, and a calibration scaled by it too
+/// low. Gains that ripple weigh the fibre's speckle unevenly, which moves the level either way, by their rms
+/// ripple over the root of the stretch's points in the rms. With what the scans of the reflector cost each
+/// polarisation, that may not take a later return loss beyond what a calibration may cost it.
+void checkLevel(SampleRange fibre, const LaterErrors& reflectorErrors)
 {
-    if (!auxCorrectionEnabled())
-        return;
-    const double timeStepNs = loadedRecord(origin, calibrationReferenceSlot()).header.timeStepNs;
-    const double centreNs = (fibre.first + 0.5 * fibre.count) * timeStepNs;
-    const double raisedDb = decibels(1 + correctedPhaseErrorPowerAt(centreNs));
-    const double laterErrorDb = raisedDb + reflectorErrorDb;
-    if (!(laterErrorDb <= largestLaterErrorDb))
-        kv::fail(origin, kv::status::failed,
-                 "The correction of the laser's phase noise raises the level of the internal fibre by ",
-                 kv::formatText("%.2f", raisedDb), " dB, and with what the scans of the reference reflector ",
-                 "showed, later return losses would read up to ", kv::formatText("%.2f", laterErrorDb),
+    double raisedDb = 0;
+    if (auxCorrectionEnabled()) {
+        const double timeStepNs = loadedRecord(origin, calibrationReferenceSlot()).header.timeStepNs;
+        const double centreNs = (fibre.first + 0.5 * fibre.count) * timeStepNs;
+        raisedDb = decibels(1 + correctedPhaseErrorPowerAt(centreNs));
+    }
+    const double unevenDb = decibels(1 + reflectorErrors.fibreRipple / std::sqrt(std::max(fibre.count, 1U)));
+    const double laterErrorDb = reflectorErrors.worstDb(-raisedDb) + unevenDb;
+    if (!(laterErrorDb <= largestLaterErrorDb)) {
+        const std::string correction =
+            raisedDb > 0
+                ? "The correction of the laser's phase noise raises the level of the internal fibre by " +
+                      kv::formatText("%.2f", raisedDb) + " dB, and the ripple of the new curves"
+                : "The ripple of the new curves";
+        kv::fail(origin, kv::status::failed, correction, " makes that level uncertain by ",
+                 kv::formatText("%.2f", unevenDb),
+                 " dB. With what the scans of the reference reflector showed, ",
+                 "later return losses would read up to ", kv::formatText("%.2f", laterErrorDb),
                  " dB off. The laser may be noisy. Please attempt the calibration again.");
+    }
 }
 
-InternalLevels measureOpenPort(double reflectorErrorDb)
+InternalLevels measureOpenPort(const LaterErrors& reflectorErrors)
 {
     // Beyond the open port both channels see nothing but their own noise.
     const AlignmentCheck alignment = measureAlignment();
@@ -80,7 +92,7 @@ InternalLevels measureOpenPort(double reflectorErrorDb)
     constexpr float fibreLengthM = 0.5F;
     const double scatterDbPerM = getWlRefType() == WYX_WL_REF_1310 ? -71.5 : -73.5;
     const RangeLevel measured = measureInternalFibre(fibreCentreM, fibreLengthM);
-    checkPhaseNoise(measured.range, reflectorErrorDb);
+    checkLevel(measured.range, reflectorErrors);
     const double powerRatio = fibreLengthM * std::pow(10.0, (scatterDbPerM - measured.db) / 10);
     return {alignment, static_cast<float>(std::sqrt(powerRatio))};
 }
@@ -108,7 +120,7 @@ InternalLevels scaleAndActivate(Calibration& calibration)
     });
 
     activate(calibration);
-    const InternalLevels levels = measureOpenPort(calibration.laterErrorDb);
+    const InternalLevels levels = measureOpenPort(calibration.laterErrors);
     Calibration finished = scaled(calibration, levels.scale);
     activate(finished);
 

@@ -1,5 +1,6 @@
 #include "instrument/measurement/calibration/PolarisationSearch.hpp"
 
+#include <kvmath/array.hpp>
 #include <kvmath/fit.h>
 
 #include <algorithm>
@@ -7,6 +8,17 @@
 #include <cstdint>
 
 namespace wyx {
+
+void settleEnds(std::span<float> curve)
+{
+    kvmath::replaceEndPoints(curve.data(), static_cast<std::uint32_t>(curve.size()), ringingPoints);
+}
+
+void settleEnds(ChannelSpectra& gains)
+{
+    settleEnds(gains.s);
+    settleEnds(gains.p);
+}
 
 float PolarisationSearch::Extremes::ratioOf(const ChannelSpectra& spectra) const
 {
@@ -48,6 +60,29 @@ void PolarisationSearch::add(const ChannelSpectra& spectra)
 bool PolarisationSearch::isComplete() const
 {
     return std::ranges::all_of(places_, &Extremes::areFarApart);
+}
+
+double PolarisationSearch::levelledMeanRatio() const
+{
+    std::vector<double> pPowers;
+    std::vector<double> sPowers;
+    for (const Extremes& place : places_) {
+        for (const ChannelSpectra* scan : {&place.least, &place.most}) {
+            double p = 0;
+            double s = 0;
+            for (std::size_t k = ringingPoints; k + ringingPoints < scan->p.size(); ++k) {
+                p += double{scan->p[k]} * scan->p[k];
+                s += double{scan->s[k]} * scan->s[k];
+            }
+            pPowers.push_back(p / scan->powerShare);
+            sPowers.push_back(s / scan->powerShare);
+        }
+    }
+    double intercept = 0;
+    double slope = 0;
+    linearFitXY(pPowers.data(), sPowers.data(), static_cast<std::uint32_t>(pPowers.size()), &intercept,
+                &slope);
+    return std::abs(slope);
 }
 
 ChannelSpectra PolarisationSearch::fitGains() const

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace wyx {
@@ -16,7 +17,14 @@ inline constexpr std::uint32_t ringingPoints = 5;
 struct ChannelSpectra {
     std::vector<float> p;
     std::vector<float> s;
+    /// Of the reflector's power, the share that these spectra hold. A noisy laser's side bands reach beyond
+    /// what was cut out of the trace, and the correction of its phase noise adds power. 1 for gains.
+    double powerShare = 1;
 };
+
+/// Gains ring at their first and last points, which take the values next to them.
+void settleEnds(std::span<float> curve);
+void settleEnds(ChannelSpectra& gains);
 
 /// Keeps, for three places in the spectrum, the scans that had the least and the most S against P there.
 class PolarisationSearch {
@@ -31,6 +39,15 @@ public:
 
     /// The gains that bring the reflection to a power of 1.
     [[nodiscard]] ChannelSpectra fitGains() const;
+
+    /// The mean ratio of P's power gain to S's, from the kept scans summed along the sweep, which the noise
+    /// of single points doesn't bend, and brought to the reflector's whole power, which it has at every
+    /// polarisation.
+    [[nodiscard]] double levelledMeanRatio() const;
+
+    /// The scan that those gains bring to a power of 1 at every point. The others lie on either side of the
+    /// line that they fit.
+    [[nodiscard]] const ChannelSpectra& anchor() const { return places_.front().least; }
 
 private:
     struct Extremes {

@@ -3,6 +3,7 @@
 #include "instrument/LogModules.hpp"
 #include "instrument/control/acquisition/LineFit.hpp"
 #include "instrument/measurement/calibration/ReflectorFitness.hpp"
+#include "instrument/measurement/scan/AuxCorrection.hpp"
 #include "instrument/measurement/scan/PostProcessing.hpp"
 #include "instrument/measurement/scan/StandardScan.hpp"
 #include "instrument/numeric/PowerOfTwo.hpp"
@@ -85,15 +86,30 @@ std::vector<float> amplitudeSpectrum(const Trace& window)
     return amplitudes;
 }
 
+/// The whole power of the reflection lies in the trace, and the part that the window holds in its spectra.
+/// The correction of the laser's phase noise raised all of it.
+double powerShareOf(const ConstTraces& traces, const ConstTraces& reflection, double delayNs)
+{
+    double all = 0;
+    for (std::size_t i = 1; i < traces.size(); ++i)
+        all += traces.power(i);
+    double held = 0;
+    for (std::size_t i = 0; i < reflection.size(); ++i)
+        held += reflection.power(i);
+    const double raised = auxCorrectionEnabled() ? 1 + correctedPhaseErrorPowerAt(delayNs) : 1;
+    return held / all * raised;
+}
+
 /// The gains undo whatever the spectrum shows. That of a single reflector is as smooth as the instrument's
 /// response, but a second reflection nearby beats with it, bare scatter is speckle, and a noisy laser's side
 /// bands ripple where the window cuts them off.
-void checkSmoothness(const ChannelSpectra& spectra)
+void checkSmoothness(const ChannelSpectra& spectra, double timeStepNs)
 {
     std::vector<float> gains(spectra.p.size());
     for (std::size_t k = 0; k < gains.size(); ++k)
         gains[k] = 1 / std::hypot(spectra.p[k], spectra.s[k]);
-    const double lostDb = lostToRippleDb(gains);
+    settleEnds(gains);
+    const double lostDb = lostBeyondDb(gains, returnLossReach(timeStepNs));
     if (!(lostDb <= largestLaterErrorDb))
         kv::fail(
             step2, kv::status::failed,
@@ -122,9 +138,11 @@ ChannelSpectra ReferenceScanner::scan()
     if (window_.count == 0)
         window_ = windowAroundReflector(traces, vectorLengthNs_ / transformed.timeStepNs);
     const Traces reflection = traces.slice(window_);
-    ChannelSpectra spectra{amplitudeSpectrum(reflection.p), amplitudeSpectrum(reflection.s)};
-    checkSmoothness(spectra);
-    spectra_.push_back(spectra);
+    const double reflectorNs = (window_.first + 0.5 * window_.count) * transformed.timeStepNs;
+    const double share = powerShareOf(traces, reflection, reflectorNs);
+    ChannelSpectra spectra{amplitudeSpectrum(reflection.p), amplitudeSpectrum(reflection.s), share};
+    timeStepNs_ = transformed.timeStepNs;
+    checkSmoothness(spectra, timeStepNs_);
     return spectra;
 }
 

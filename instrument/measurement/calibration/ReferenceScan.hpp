@@ -5,7 +5,6 @@
 #include "instrument/measurement/record/CalRange.hpp"
 #include "instrument/measurement/record/Traces.hpp"
 
-#include <span>
 #include <vector>
 
 namespace wyx {
@@ -20,19 +19,19 @@ public:
     /// The first scan finds the reflector; the later ones look at the same place.
     ChannelSpectra scan();
 
-    /// All that were taken, in their order.
-    [[nodiscard]] std::span<const ChannelSpectra> spectra() const { return spectra_; }
-
     /// Of each sweep, once there was one.
     [[nodiscard]] std::uint32_t sampleCount() const { return static_cast<std::uint32_t>(values_.size() / 2); }
+
+    /// Between the points of each trace, once there was one.
+    [[nodiscard]] double timeStepNs() const { return timeStepNs_; }
 
 private:
     float startNm_;
     float endNm_;
     float vectorLengthNs_;
     SampleRange window_;
+    double timeStepNs_ = 0;
     std::vector<float> values_;
-    std::vector<ChannelSpectra> spectra_;
 };
 
 } // namespace wyx

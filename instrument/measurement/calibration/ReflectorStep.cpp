@@ -12,7 +12,6 @@
 #include <KvCore/Text.hpp>
 #include <KvCore/Timer.hpp>
 #include <KvCore/platform/System.hpp>
-#include <kvmath/array.hpp>
 #include <wyx/calibration.hpp>
 #include <wyx/configuration.h>
 #include <wyx/laser.h>
@@ -50,7 +49,7 @@ void correctTriggerDelay()
 }
 
 /// Turns the polarisation back from the motors' start until the search has seen enough.
-ChannelSpectra searchForGains(ReferenceScanner& scanner)
+PolarisationSearch searchPolarisations(ReferenceScanner& scanner)
 {
     const MotorDirection toStart = toMotorDirection(CfgGetMotorStartDirection());
     const std::uint32_t travel = CfgGetMotorSteps();
@@ -71,7 +70,7 @@ ChannelSpectra searchForGains(ReferenceScanner& scanner)
             kv::kvsleep(settlingMs);
             search.add(scanner.scan());
             if (search.isComplete() && inner != 0)
-                return search.fitGains();
+                return search;
         }
     }
     kv::fail(origin, kv::status::failed,
@@ -79,20 +78,18 @@ ChannelSpectra searchForGains(ReferenceScanner& scanner)
              "calibration again.");
 }
 
-/// Gains fitted to scans that disagree are wrong by about as much as the scans disagree, and ripple. Gives
-/// that error.
-double checkAgreement(const ChannelSpectra& gains, std::span<const ChannelSpectra> scans)
+/// Gains fitted to scans that disagree misjudge S against P at each point, and ripple. Gives what that costs.
+LaterErrors checkAgreement(const ChannelSpectra& gains, const PolarisationSearch& search, double timeStepNs)
 {
-    const double laterErrorDb =
-        polarisationSpreadDb(gains, scans) + std::max(lostToRippleDb(gains.p), lostToRippleDb(gains.s));
-    if (!(laterErrorDb <= largestLaterErrorDb))
+    const LaterErrors errors = laterErrorsOf(gains, search, returnLossReach(timeStepNs));
+    if (!(errors.worstDb() <= largestLaterErrorDb))
         kv::fail(origin, kv::status::failed,
                  "The scans of the reference reflector disagree between polarisations, and would put later "
                  "return losses up to ",
-                 kv::formatText("%.2f", laterErrorDb),
+                 kv::formatText("%.2f", errors.worstDb()),
                  " dB off. The laser may be noisy, or the reflection may not be that of a single reflector. "
                  "Please attempt the calibration again.");
-    return laterErrorDb;
+    return errors;
 }
 
 Calibration measureCurves()
@@ -103,14 +100,14 @@ Calibration measureCurves()
     kv::throwIfFailed(setWavelength_sgl(record.startNm, record.endNm));
 
     ReferenceScanner scanner(record);
-    ChannelSpectra gains = searchForGains(scanner);
-    const double laterErrorDb = checkAgreement(gains, scanner.spectra());
-    for (std::vector<float>* curve : {&gains.s, &gains.p})
-        kvmath::replaceEndPoints(curve->data(), static_cast<std::uint32_t>(curve->size()), ringingPoints);
+    const PolarisationSearch search = searchPolarisations(scanner);
+    ChannelSpectra gains = search.fitGains();
+    settleEnds(gains);
+    const LaterErrors errors = checkAgreement(gains, search, scanner.timeStepNs());
     record.time = kv::platform::localTime();
     record.pointCount = scanner.sampleCount();
 
-    Calibration calibration{record, std::move(gains.p), std::move(gains.s), laterErrorDb};
+    Calibration calibration{record, std::move(gains.p), std::move(gains.s), errors};
     if (!calibration.hasFiniteCurves())
         kv::fail(origin, kv::status::failed, "The reference scans give no usable calibration curves.");
     return calibration;
