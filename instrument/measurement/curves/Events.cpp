@@ -61,7 +61,8 @@ double typicalPower(ConstTraces traces, SampleRange range)
     const std::size_t stride = std::max<std::size_t>(range.count / glassSamples, 1);
     std::vector<float> powers;
     for (std::size_t i = range.first; i < std::size_t{range.first} + range.count; i += stride)
-        powers.push_back(traces.power(i));
+        if (const float power = traces.power(i); std::isfinite(power))
+            powers.push_back(power);
     if (powers.empty())
         return 0;
     const auto middle = powers.begin() + static_cast<std::ptrdiff_t>(powers.size() / 2);
@@ -201,6 +202,9 @@ private:
     /// reflection itself is no event of the range.
     void takeInReflectionsBeside()
     {
+        // In a dark stretch, lobes can't be told from glass.
+        if (!(glassPower_ > 0 && std::isfinite(glassPower_)))
+            return;
         const std::size_t end = std::size_t{range_.first} + range_.count;
         const std::size_t traceEnd = record_.traces().size();
         takeInReflectionsWithin(range_.first - std::min<std::size_t>(range_.first, besideSamples),
@@ -226,8 +230,8 @@ private:
                 return;
             lobes_.add(peak);
             // Its own lobes stand out as far as this, in the sweep's envelope.
-            const auto reach =
-                static_cast<std::size_t>(std::sqrt(traces.power(peak) / (besideCrest * glassPower_))) + 1;
+            const double reachSamples = std::sqrt(traces.power(peak) / (besideCrest * glassPower_));
+            const auto reach = static_cast<std::size_t>(std::min(reachSamples, double{besideSamples})) + 1;
             const std::size_t from = peak - std::min(peak, reach);
             taken.push_back({static_cast<std::uint32_t>(from),
                              static_cast<std::uint32_t>(std::min(peak + reach + 1, end) - from)});

@@ -178,6 +178,14 @@ TEST_F(Events, LobesOfNeighboursAndOfReflectionsBesideTheStretchAreTakenOutToo)
     lay(record, {{5000.4, -25}}, 5900, 3);
     EXPECT_THAT(search(), ElementsAre(LossNear(5.9, -3)));
 
+    // A dark stretch beside a reflection has no glass to tell its lobes from, nor does one that is spoilt.
+    setLevel(record, 3000, 6000, -INFINITY);
+    reflect(2000, -20);
+    setEventParams(-80, -1, 0.1F, 0.3F, 3.2F, 5.8F);
+    EXPECT_THAT(search(), IsEmpty());
+    setPoint(record, 4000, {NAN, INFINITY});
+    EXPECT_THAT(search(), IsEmpty());
+
     // A centimetre apart, two reflections are one event, whose lobes are no more.
     setEventParams(-80, -1, 0.1F, 0.3F, 0, 0);
     lay(record, {{5000.4, -25}, {5010.4, -25, 0}}, points, 0);
