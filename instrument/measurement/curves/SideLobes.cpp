@@ -9,6 +9,10 @@
 namespace wyx {
 namespace {
 
+/// Each sample of a fit weighs the fields of every reflection, so the cost grows with their square. Beyond
+/// these, the strongest, a reflection's lobes are weaker than all of theirs and stay in the trace.
+constexpr std::size_t mostReflections = 64;
+
 /// Halvings of the half sample within which the centre lies: to far below the rounding of the powers.
 constexpr int offsetHalvings = 40;
 constexpr double halfSample = 0.5;
@@ -102,6 +106,8 @@ SideLobes::SideLobes(ConstTraces traces, bool windowed)
 
 void SideLobes::add(std::size_t peak)
 {
+    if (reflections_.size() >= mostReflections)
+        return;
     const double top = traces_.power(peak);
     if (!(top > 0 && std::isfinite(top)))
         return;

@@ -23,7 +23,8 @@ public:
     SideLobes(ConstTraces traces, bool windowed);
 
     /// Of the reflection whose highest sample this is. A neighbour that the trace lacks counts as dark. Its
-    /// lobes are fitted once those of the reflections added before are taken out.
+    /// lobes are fitted once those of the reflections added before are taken out. Beyond the first 64, which
+    /// are to be the strongest, reflections are not added.
     void add(std::size_t peak);
 
     /// Fits each reflection's lobes again, once those of all the others are taken out: the weaker ones, added
