@@ -225,9 +225,12 @@ private:
             if (peak == end || !(traces.power(peak) > besideCrest * glassPower_))
                 return;
             lobes_.add(peak);
-            // Its own lobes stand out as far as this, in the sweep's envelope.
-            const auto reach =
-                static_cast<std::size_t>(std::sqrt(traces.power(peak) / (besideCrest * glassPower_))) + 1;
+            // Its own lobes stand out as far as this, in the sweep's envelope, and over all of the stretch
+            // beside where the glass is dark.
+            const std::size_t reach =
+                kv::truncateChecked<std::size_t>(std::sqrt(traces.power(peak) / (besideCrest * glassPower_)))
+                    .value_or(end - first) +
+                1;
             const std::size_t from = peak - std::min(peak, reach);
             taken.push_back({static_cast<std::uint32_t>(from),
                              static_cast<std::uint32_t>(std::min(peak + reach + 1, end) - from)});

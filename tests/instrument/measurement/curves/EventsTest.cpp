@@ -243,6 +243,12 @@ TEST_F(Events, TheSearchStaysInsideItsStretch)
     setEventParams(-200, -1, 0.1F, 0, 1, 1.0015F);
     EXPECT_THAT(search(), IsEmpty());
 
+    // Beside a stretch of glass that is dark, any light stands out of it by more than any bound.
+    setLevel(record, 0, points, -INFINITY);
+    reflect(9900, -40);
+    setEventParams(-80, -1, 0.1F, 0.3F, 0, 9);
+    EXPECT_THAT(search(), IsEmpty());
+
     uint32_t count = 9;
     EXPECT_EQ(findEvents(1, 0, &count, nullptr, nullptr, nullptr, nullptr), -2);
     EXPECT_EQ(findEvents(5, 0, &count, nullptr, nullptr, nullptr, nullptr), -3);
