@@ -30,8 +30,8 @@ KV_API int setEventParams(float reflectionThresholdDb, float lossThresholdDb, fl
  * That holds for the lobes of a reflection just beside the searched stretch too. Where the fit can't tell the
  * lobes' fields, or leaves a loss's size unknown by more than a quarter of a dB either way, the loss stays
  * hidden. A noisy laser spreads a reflection's light over the glass around it, which would fall like a loss;
- * where that light holds more than four times the power of the glass further out, on both sides of the
- * reflection, no fall is a loss. A loss darkens the glass on one side only, so it never passes for that
+ * where that light, on both sides of the reflection, holds more than three times the power of the glass
+ * further out, no fall is a loss. A loss darkens the glass on one side only, so it never passes for that
  * light. Where the lobes can't reach a thousandth of the power and no such light is spread, the search is
  * the plain one.
  *
