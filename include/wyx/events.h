@@ -29,7 +29,11 @@ KV_API int setEventParams(float reflectionThresholdDb, float lossThresholdDb, fl
  * however little of its sum they leave above the threshold, and a loss among them is found with its size.
  * That holds for the lobes of a reflection just beside the searched stretch too. Where the fit can't tell the
  * lobes' fields, or leaves a loss's size unknown by more than a quarter of a dB either way, the loss stays
- * hidden. Where the lobes can't reach a thousandth of the power, the search is the plain one.
+ * hidden. A noisy laser spreads a reflection's light over the glass around it, which would fall like a loss;
+ * where that light, on both sides of the reflection, holds more than three times the power of the glass
+ * further out, no fall is a loss. A loss darkens the glass on one side only, so it never passes for that
+ * light. Where the lobes can't reach a thousandth of the power and no such light is spread, the search is
+ * the plain one.
  *
  * Statuses: 0; -2 for a slot without a measurement; -3 for a slot that the host doesn't have. */
 KV_API int findEvents(uint8_t slot, uint32_t maxEvents, uint32_t* eventCount, uint8_t* type, float* positionM,

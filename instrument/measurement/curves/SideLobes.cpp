@@ -40,9 +40,9 @@ constexpr int fitPasses = 2;
 constexpr double outlierMedians = 12;
 
 /// What is left once the lobes are taken out is the glass's power, the same on either side of the reflection
-/// but for losses. Where it is more than this many times what it is furthest out on both sides, the
-/// reflection's response holds more than lobes: a noisy laser spreads its light over metres around it. Bins
-/// of the distance from it, each twice as far out as the one before, tell how far.
+/// but for losses. Where it is more than this many times the glass furthest out, the reflection's response
+/// holds more than lobes: a noisy laser spreads its light over metres around it, alike on both sides. Bins of
+/// the distance from it, each twice as far out as the one before, tell how far.
 constexpr double unexplainedFactor = 4;
 constexpr std::size_t distanceBins = 9;
 
@@ -212,10 +212,17 @@ double SideLobes::unexplainedReach(const Reflection& reflection) const
     const auto mean = [&](std::size_t side, std::size_t bin) {
         return counts[side][bin] == 0 ? NAN : sums[side][bin] / static_cast<double>(counts[side][bin]);
     };
-    const double glass = std::min(mean(0, distanceBins - 1), mean(1, distanceBins - 1));
+    // The spread light is what each side holds above its own glass furthest out. A loss behind the
+    // reflection darkens the glass beyond it, which as the measure of both sides would make the brighter
+    // glass before the loss pass for spread light. Where the trace ends too soon behind, the glass before the
+    // reflection stands in.
+    const double glassBefore = mean(0, distanceBins - 1);
+    const double glassBehind = counts[1][distanceBins - 1] == 0 ? glassBefore : mean(1, distanceBins - 1);
+    const double glass = std::min(glassBefore, glassBehind);
     double reach = 0;
     for (std::size_t bin = 0; bin + 1 < distanceBins; ++bin)
-        if (std::min(mean(0, bin), mean(1, bin)) > unexplainedFactor * glass)
+        if (std::min(mean(0, bin) - glassBefore, mean(1, bin) - glassBehind) >
+            (unexplainedFactor - 1) * glass)
             reach = nearestFitSamples * std::exp2(static_cast<double>(bin + 2));
     return reach;
 }

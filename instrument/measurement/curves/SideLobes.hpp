@@ -97,7 +97,8 @@ private:
     [[nodiscard]] FieldSums sumsOfFit(const Reflection& reflection, const Amplitudes& fitted, double outlier,
                                       std::vector<double>& residuals) const;
 
-    /// How far from the reflection, in samples, what the lobes leave is more than the glass on both sides.
+    /// How far from the reflection, in samples, what the lobes leave on both sides rises above the glass that
+    /// each side has furthest out by more than the glass can explain.
     [[nodiscard]] double unexplainedReach(const Reflection& reflection) const;
 
     /// The fit, with its errors, unless it finds lobes weaker than the peak implies.

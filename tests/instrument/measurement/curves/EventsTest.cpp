@@ -216,6 +216,16 @@ TEST_F(Events, BeyondTheReachOfTheLobesTheSearchIsThePlainOne)
     EXPECT_NEAR(events[1].sizeDb, (integratedDb(positionM + 0.15F) - integratedDb(positionM - 0.15F)) / 2,
                 1e-4);
 
+    // The window takes 40 dB off the lobes of -45 dB, so the plain search finds a loss close behind, however
+    // deep. The glass far behind is then much darker than that near the reflection, which is no light that a
+    // noisy laser spread around it: the glass before it isn't.
+    record.header.frequencyWindowApplied = true;
+    for (const double lossDb : {3.0, 6.0, 10.0}) {
+        lay(record, {{5000.4, -45}}, 5900, lossDb);
+        EXPECT_THAT(search(), ElementsAre(ReflectionAt(5, -45), LossAt(5.9, -lossDb))) << lossDb;
+    }
+    record.header.frequencyWindowApplied = false;
+
     // Those of -55 dB at 1 m put some five ten-thousandths into the level at 4 m, of -79 dB and the glass
     // around it, which must pass a threshold just below it.
     lay(record, {{1000.4, -55}}, points, 0);
