@@ -76,7 +76,8 @@ void requireUsableAxes(const kv::Origin& origin, const FileHeader& header, std::
     // The group index isn't looked at: a host can save any, and correct it after loading.
     const bool usable = std::isnormal(header.timeStep()) && header.timeStep() > 0 &&
                         std::isfinite(lastDelayNs) && std::isfinite(stopFrequencyGhz);
-    if (valueCount == 0)
+    // A point is a real and an imaginary value, and a lone value no point of a trace.
+    if (valueCount < 2)
         failCorrupted(origin, "The file holds no values.");
     if (!usable)
         failCorrupted(origin, "The file has no usable axes: time ", header.timeOriginNs, " ns in steps of ",

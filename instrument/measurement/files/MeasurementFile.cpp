@@ -33,7 +33,7 @@ kv::platform::InputFile openForReading(const kv::Origin& origin, const char* log
     return std::move(*file);
 }
 
-/// A file without values wouldn't load again.
+/// A file without a point wouldn't load again.
 void requireValues(const kv::Origin& origin, std::uint64_t count, std::string_view refusal)
 {
     if (count == 0)
@@ -76,7 +76,7 @@ extern "C" int ZYR_SaveBinaryFile(const char* path, uint8_t slot)
     const kv::Origin origin = modules::zyr;
     return kv::guarded([&] {
         const ZyrMeas& record = loadedRecord(origin, slot);
-        requireValues(origin, record.valueCount(), "The measurement holds no points.");
+        requireValues(origin, record.pointCount(), "The measurement holds no points.");
         saveDataFile(record, path);
     });
 }

@@ -306,6 +306,7 @@ TEST_F(MeasurementFile, RefusesHeadersThatCannotBeRight)
         {dataFile(20).at(36, 0.0), "The file has no usable axes"},
         {dataFile(35).at(66, 65U), "The file contains more data 65than allocated memory 64", tooLarge},
         {dataFile(35).at(66, 0U), "The file holds no values"},
+        {dataFile(35).at(66, 1U), "The file holds no values"}, // half of a point
         {zyr2File(5).at(66, 0U), "The file holds no values"},
         {zyr2File(5).at(66, 0x80000001U), "The file contains more data 4294967298than", tooLarge},
         {zyr2File(3), "ZYR file version 3 is incompatiable with this software."},
