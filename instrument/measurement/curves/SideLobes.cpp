@@ -142,12 +142,15 @@ std::array<SideLobes::Field, 2> SideLobes::fieldsAt(std::size_t sample, const Re
     for (const Reflection& reflection : reflections_) {
         if (&reflection == except)
             continue;
-        const Shape shape = shapeAt(reflection, sample);
-        for (std::size_t c = 0; c < fields.size(); ++c)
-            fields[c] +=
-                reflection.amplitudes.own[c] * shape.own + reflection.amplitudes.image[c] * shape.image;
+        addFieldsOf(reflection, shapeAt(reflection, sample), fields);
     }
     return fields;
+}
+
+void SideLobes::addFieldsOf(const Reflection& reflection, const Shape& shape, std::array<Field, 2>& fields)
+{
+    for (std::size_t c = 0; c < fields.size(); ++c)
+        fields[c] += reflection.amplitudes.own[c] * shape.own + reflection.amplitudes.image[c] * shape.image;
 }
 
 SideLobes::InSample SideLobes::inSample(std::size_t sample) const
@@ -156,9 +159,7 @@ SideLobes::InSample SideLobes::inSample(std::size_t sample) const
     double error = 0;
     for (const Reflection& reflection : reflections_) {
         const Shape shape = shapeAt(reflection, sample);
-        for (std::size_t c = 0; c < fields.size(); ++c)
-            fields[c] +=
-                reflection.amplitudes.own[c] * shape.own + reflection.amplitudes.image[c] * shape.image;
+        addFieldsOf(reflection, shape, fields);
         error += reflection.ownError * std::abs(shape.own) + reflection.imageError * std::abs(shape.image);
     }
     const double rest = std::norm(Field(traces_.s.real[sample], traces_.s.imag[sample]) - fields[0]) +

@@ -85,6 +85,9 @@ private:
     /// of all but one.
     [[nodiscard]] std::array<Field, 2> fieldsAt(std::size_t sample, const Reflection* except = nullptr) const;
 
+    /// Of one reflection, in a sample of this shape.
+    static void addFieldsOf(const Reflection& reflection, const Shape& shape, std::array<Field, 2>& fields);
+
     /// Fits the reflection's amplitudes to the samples around it, once the lobes of the others are taken out.
     /// Where too few are left, or the fit fails, the peak's own amplitudes stand, with a share of them for
     /// the peak's offset, and the image's remain unknown up to their size.
